@@ -1,0 +1,82 @@
+#pragma once
+// The board rules without any scene: compaction of a level definition, stacks, legal flips,
+// the solved and stuck tests, and a solver. The game, the level checker and the bots share them.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace rules {
+
+// A level definition after empty columns and rows are removed. rows[r][c]: negative = empty,
+// 0 = cover, positive = furniture (or a bonus piece).
+struct CompactBoard {
+    int columns = 0;
+    std::vector<std::vector<int>> rows;
+    std::vector<int> keptColumns;  // original column index of each kept column
+};
+
+// Drops every column that is negative in all rows, then every row left with no value >= 0.
+// Rows must hold exactly four values: otherwise std::invalid_argument naming the row.
+CompactBoard Compact(const std::vector<std::vector<int>>& arrange2DList);
+
+struct Cell {
+    int row = 0;
+    int col = 0;
+    bool operator==(const Cell&) const = default;
+};
+
+enum class Dir { Left = 0, Right = 1, Up = 2, Down = 3 };
+Cell Neighbour(Cell cell, Dir dir);
+const char* DirName(Dir dir);  // "left", "right", "up", "down"
+
+struct Stack {
+    Cell base;             // start cell of the base piece
+    bool baseIsCover = false;
+    int pieces = 1;        // pieces in the stack, the base included
+};
+
+struct Move {
+    Cell from;  // base cell of the moved stack
+    Dir dir;
+    bool operator==(const Move&) const = default;
+};
+
+// Stacks standing on the board. A move flips the stack at `from` onto the stack standing in the
+// orthogonally adjacent cell in `dir`; the two become one stack on the target's base.
+class Board {
+public:
+    static Board FromCompact(const CompactBoard& board);
+    static Board FromStacks(std::vector<Stack> stacks, bool lastMoveCoverOntoCover = false);
+
+    const std::vector<Stack>& Stacks() const { return stacks_; }
+    const Stack* StackAt(Cell base) const;
+    int TotalPieces() const;
+    std::vector<Move> LegalMoves() const;
+    // False (board unchanged) when the move is not legal.
+    bool Apply(const Move& move);
+    // Solved: one stack left and the last move put a cover-based stack onto a cover-based one.
+    bool IsSolved() const;
+    // No stack can move and the board is not solved.
+    bool IsStuck() const;
+    bool LastMoveCoverOntoCover() const { return lastCoverOntoCover_; }
+    // Canonical text of the position, for the solver's memo.
+    std::string Key() const;
+
+private:
+    std::vector<Stack> stacks_;
+    bool lastCoverOntoCover_ = false;
+};
+
+struct SolveResult {
+    bool solvable = false;
+    std::vector<Move> solution;      // from the given position to the pass
+    std::int64_t positions = 0;      // distinct positions reached
+    std::int64_t deadEnds = 0;       // stuck positions reached
+    double difficulty = 0.0;         // share of first moves (weighted by depth) that lead nowhere
+};
+
+// Exhaustive search with memo; boards of the game's size (at most 4 x 6) finish quickly.
+SolveResult Solve(const Board& board);
+
+}  // namespace rules

@@ -1,0 +1,68 @@
+#pragma once
+// The application loop: a frame clock, the active scene, a persistent scene for services that
+// survive scene changes, and scene loading by name (scenes are built by registered builders).
+//
+// One Step: the clock ticks, the input of the frame is latched (Input::BeginFrame), the
+// persistent scene updates, then the active scene, then pending scene loads advance.
+//
+// LoadSceneAsync builds the scene in the background over a few frames; progress climbs towards
+// 0.9 while it loads and stays at 0.9 while activation is held back; once allowed, the next Step
+// makes it the active scene (the old one is destroyed) and isDone becomes true.
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "runtime/FrameClock.h"
+#include "runtime/Scene.h"
+
+namespace rt {
+
+class Application;
+
+struct SceneLoadOperation {
+    float progress = 0.0f;
+    bool isDone = false;
+    bool allowSceneActivation = true;
+};
+
+class Application {
+public:
+    using SceneBuilder = std::function<void(Scene& scene)>;
+
+    explicit Application(FrameClock clock = FrameClock());
+    ~Application();
+
+    FrameClock& Clock() { return clock_; }
+    // The running application (set while one exists).
+    static Application* Current();
+
+    void RegisterScene(const std::string& name, SceneBuilder builder);
+    bool HasScene(const std::string& name) const;
+    // Builds and activates a scene at once, replacing the active one. Unknown name: throws
+    // std::runtime_error naming it.
+    Scene& LoadScene(const std::string& name);
+    std::shared_ptr<SceneLoadOperation> LoadSceneAsync(const std::string& name);
+
+    Scene* ActiveScene() const { return active_.get(); }
+    // Scene for objects that survive scene changes (audio, ads, analytics).
+    Scene& PersistentScene() { return *persistent_; }
+
+    void Step(int frames = 1);
+    // Steps until `seconds` of clock time have passed.
+    void RunFor(double seconds);
+    // Steps until pred() is true or maxSeconds pass; returns pred().
+    bool RunUntil(const std::function<bool()>& pred, double maxSeconds);
+
+private:
+    struct PendingLoad;
+    void AdvanceLoads();
+
+    FrameClock clock_;
+    std::map<std::string, SceneBuilder> builders_;
+    std::unique_ptr<Scene> active_;
+    std::unique_ptr<Scene> persistent_;
+    std::vector<std::unique_ptr<PendingLoad>> loads_;
+};
+
+}  // namespace rt

@@ -1,0 +1,41 @@
+#pragma once
+// The one owner of time. Fixed mode advances virtual time by exactly one step per frame
+// (1/30 s by default) for headless runs and tests; real mode measures wall time and, with a
+// target frame rate, sleeps so frames are not shorter than 1/rate.
+#include <chrono>
+#include <cstdint>
+
+namespace rt {
+
+struct FrameTime {
+    float deltaTime = 0.0f;
+    double time = 0.0;     // seconds since the clock started, at the start of this frame
+    std::int64_t frame = 0;  // frames ticked so far, this one included
+};
+
+class FrameClock {
+public:
+    enum class Mode { Fixed, Real };
+
+    explicit FrameClock(Mode mode = Mode::Fixed, int targetFrameRate = 30);
+
+    Mode GetMode() const { return mode_; }
+    // Fixed mode: the step becomes 1/fps. Real mode: frames are capped at fps (0 = uncapped).
+    void SetTargetFrameRate(int fps);
+    int TargetFrameRate() const { return targetFrameRate_; }
+    float FixedStep() const;
+
+    // Advances one frame and returns its timing.
+    FrameTime Tick();
+    const FrameTime& Current() const { return current_; }
+
+private:
+    Mode mode_;
+    int targetFrameRate_;
+    FrameTime current_;
+    std::chrono::steady_clock::time_point start_;
+    std::chrono::steady_clock::time_point lastTick_;
+    bool started_ = false;
+};
+
+}  // namespace rt

@@ -1,0 +1,40 @@
+#pragma once
+// The truck of a level: drives in, loads the pile, closes three doors and drives off.
+#include <functional>
+
+#include "runtime/Component.h"
+#include "runtime/Math.h"
+#include "runtime/Routine.h"
+#include "runtime/Tween.h"
+
+namespace rt {
+class Animator;
+class Node;
+class ParticleEffect;
+}  // namespace rt
+
+class CarController : public rt::Component {
+public:
+    void Awake() override;  // initPosition, and resolves the child references of the prefab
+
+    void Init();
+    void PlayMoveIn(rt::Node* funitureParent, const rt::Vec3& furtureRootPos, std::function<void()> callBack);
+    rt::SequenceHandle MoveUpFurniture(rt::Node* funitureParent, rt::SequenceHandle seq, float height);
+    void CloseDoor();
+    rt::Routine PlayTakeOne();
+    rt::Routine PlayTakeTwo();
+    rt::Routine PlayTakeThree();
+    rt::Routine PlayTakeFour();
+    void PlayCar05();
+
+    rt::Animator* _animator = nullptr;
+    rt::Node* loadPositionTransform = nullptr;
+    rt::ParticleEffect* effectCarDoorOne = nullptr;
+    rt::ParticleEffect* effectCarDoorTwo = nullptr;
+    rt::ParticleEffect* effectCarDoorThree = nullptr;
+    rt::ParticleEffect* effectFurnitureLoad = nullptr;
+    rt::ParticleEffect* effectCarStartUp = nullptr;
+    rt::ParticleEffect* effectCarSkid = nullptr;
+    rt::Vec3 initPosition{0.0f};
+    int takeStep = 0;
+};
