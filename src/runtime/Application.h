@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "runtime/FrameClock.h"
 #include "runtime/Scene.h"
@@ -24,6 +25,9 @@ struct SceneLoadOperation {
     float progress = 0.0f;
     bool isDone = false;
     bool allowSceneActivation = true;
+    // Set when the scene's builder threw on activation; `error` says why.
+    bool failed = false;
+    std::string error;
 };
 
 class Application {
@@ -57,12 +61,20 @@ public:
 private:
     struct PendingLoad;
     void AdvanceLoads();
+    void StepOnce();
+    // Replaces the active scene by a freshly built one; the old scene goes first so that scene
+    // singletons of the new one find no live predecessor.
+    Scene& Activate(const std::string& name);
+    void Retire(std::unique_ptr<Scene> scene);
 
     FrameClock clock_;
     std::map<std::string, SceneBuilder> builders_;
     std::unique_ptr<Scene> active_;
     std::unique_ptr<Scene> persistent_;
     std::vector<std::unique_ptr<PendingLoad>> loads_;
+    // Scenes replaced while a frame was running them; freed when the frame ends.
+    std::vector<std::unique_ptr<Scene>> retired_;
+    bool stepping_ = false;
 };
 
 }  // namespace rt

@@ -29,6 +29,7 @@ class Prefab;
 
 class Assets {
 public:
+    // Also clears the prefab cache (see ClearCache).
     static void SetRoot(const std::string& directory);
     static const std::string& Root();
     // Throws AssetError naming the path when it is invalid or not found.
@@ -38,6 +39,7 @@ public:
     static void UpdateAsync();
     // Parsed once and cached. Throws AssetError naming the path (and the JSON position) on error.
     static const Prefab& LoadPrefab(const std::string& assetPath);
+    // Drops the cached prefabs: references LoadPrefab gave out before are no longer valid.
     static void ClearCache();
     // File system path a text asset resolves to (empty when none exists).
     static std::string ResolveText(const std::string& assetPath);

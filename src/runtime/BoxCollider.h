@@ -15,7 +15,8 @@ public:
     Vec3 center{0.0f};
     int layer = 0;
 
-    // Distance along the ray to the box, or a negative value when it misses.
+    // Distance along the ray (world units for a normalised direction) to the box, 0 when the ray
+    // starts inside it, or a negative value when it misses.
     float Intersect(const Vec3& origin, const Vec3& direction) const;
 
     void Awake() override;

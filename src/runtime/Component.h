@@ -4,7 +4,8 @@
 //   OnEnable   when the component is enabled and its node becomes active in the hierarchy
 //   Start      once, before the first Update, at the next update pass of its scene
 //   Update     every frame while enabled and active
-//   OnDisable  when it stops being enabled-and-active (routines it runs are stopped too)
+//   OnDisable  when it stops being enabled-and-active; when its node leaves the active
+//              hierarchy its routines are stopped too (disabling the component alone keeps them)
 //   OnDestroy  when its node is destroyed (end of frame)
 #include <string>
 
@@ -47,6 +48,9 @@ public:
     void BindNode(Node* node) { node_ = node; }
     bool started = false;
     bool enabledCalled = false;
+    bool destroyCalled = false;
+    // Calls OnEnable or OnDisable when the enabled-and-active state differs from the last call.
+    void SyncEnabledState();
     RoutineSet& Routines() { return routines_; }
 
 private:

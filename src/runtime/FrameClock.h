@@ -9,7 +9,7 @@ namespace rt {
 
 struct FrameTime {
     float deltaTime = 0.0f;
-    double time = 0.0;     // seconds since the clock started, at the start of this frame
+    double time = 0.0;       // seconds since the clock started, at the start of this frame
     std::int64_t frame = 0;  // frames ticked so far, this one included
 };
 

@@ -55,7 +55,8 @@ private:
 class SqliteStore final : public KeyValueStore {
 public:
     // Opens (or creates) the store. Throws std::runtime_error only when not even a fresh file
-    // can be created at that path.
+    // can be created at that path, or when another process holds the file locked (a busy file
+    // is not damaged, so it is left where it is).
     explicit SqliteStore(const std::string& path);
     ~SqliteStore() override;
 
@@ -85,6 +86,7 @@ private:
 class Prefs {
 public:
     static KeyValueStore& Store();
+    // nullptr goes back to an empty MemoryStore.
     static void Use(std::shared_ptr<KeyValueStore> store);
     // The default save file: SDL's per-user preference folder + "progress.db"; when SDL is not
     // available, $XDG_DATA_HOME/truckload (or ~/.local/share/truckload).

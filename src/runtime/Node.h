@@ -128,6 +128,10 @@ public:
     void SetSceneRecursive(Scene* scene);
     std::unique_ptr<Node> DetachFromParent();
     void MarkTransformDirty();
+    // OnDisable then OnDestroy on every component of the subtree (parents first), their routines
+    // stopped and the tweens on these nodes killed; the nodes are freed afterwards by the owner.
+    void TearDown();
+    bool IsTornDown() const { return tornDown_; }
 
 private:
     template <class T>
@@ -138,10 +142,16 @@ private:
         for (const auto& child : children_) child->CollectComponents<T>(out, includeInactive);
     }
     void PropagateActiveChange(bool wasActive);
+    // Brings every component of the subtree in line with its enabled-and-active state.
+    void SyncSubtreeComponents();
+    void CollectSubtree(std::vector<Node*>& out);
+    void MarkSubtreeDestroyed();
+    bool IsSceneRoot() const;
 
     std::string name_;
     bool activeSelf_ = true;
     bool destroyed_ = false;
+    bool tornDown_ = false;
     int layer_ = 0;
     Node* parent_ = nullptr;
     Scene* scene_ = nullptr;

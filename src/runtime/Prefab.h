@@ -18,12 +18,14 @@
 // Every key is optional except that children must be objects. "clips" put an Animator on the
 // node. Components are made by the ComponentRegistry from their type name; each gets its
 // params and may resolve child paths in Awake. An unknown component type is an AssetError.
+// A collider without a layer takes its node's; a clip without a length ends at its last key.
+// The built-in components (mesh, collider, particles, clips) of the whole tree are added before
+// any registered component, so an Awake also finds them on child nodes.
 #include <functional>
 #include <map>
 #include <memory>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 namespace rt {
 
@@ -42,17 +44,22 @@ public:
     // components see the whole tree in Awake, then takes the prefab's active flag.
     Node* Instantiate(Node& parent) const;
 
+    // The validated node tree a prefab instantiates from.
+    struct NodeDesc;
+
 private:
     std::string sourceName_;
     nlohmann::json json_;
+    std::shared_ptr<const NodeDesc> root_;
 };
 
-// Component factories by type name, used by prefabs.
+// Component factories by type name, used by prefabs. A factory adds its component to the node.
 class ComponentRegistry {
 public:
     using Factory = std::function<Component*(Node& node, const nlohmann::json& params)>;
     static void Register(const std::string& type, Factory factory);
     static bool Has(const std::string& type);
+    // Throws AssetError for an unknown type.
     static Component* Create(const std::string& type, Node& node, const nlohmann::json& params);
 };
 

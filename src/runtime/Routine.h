@@ -19,6 +19,7 @@
 // runs the destructors of its locals; it never resumes again.
 #include <coroutine>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -34,18 +35,23 @@ struct WaitFrames {
 struct WaitUntil {
     std::function<bool()> condition;
 };
-inline WaitFrames NextFrame() { return WaitFrames{1}; }
+inline WaitFrames NextFrame() {
+    return WaitFrames{1};
+}
+
+struct RoutineSlot;
 
 namespace detail {
 // What a suspended routine is waiting for; filled by the awaiters, read by the scheduler.
 struct WaitState {
     enum class Kind { None, Frames, Seconds, Until, Child } kind = Kind::None;
-    int framesLeft = 0;
+    std::int64_t resumeFrame = 0;
     double resumeAt = 0.0;
     std::function<bool()> condition;
 };
-// Time of the pass that is resuming routines right now (set by RoutineSet::Tick).
+// Time and frame of the pass that is running routines right now (set by RoutineSet).
 double& CurrentRoutineTime();
+std::int64_t& CurrentRoutineFrame();
 }  // namespace detail
 
 class Routine {
@@ -54,11 +60,22 @@ public:
         detail::WaitState wait;
         std::coroutine_handle<promise_type> child;   // nested routine being awaited
         std::coroutine_handle<promise_type> parent;  // set on a nested routine
+        RoutineSlot* slot = nullptr;                 // the running routine this frame belongs to
+        std::exception_ptr error;
         bool done = false;
 
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept {
+
+        // A nested routine hands control straight back to the routine that awaited it.
+        struct FinalAwaiter {
+            bool await_ready() const noexcept { return false; }
+            std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> h) noexcept;
+            void await_resume() const noexcept {}
+        };
+        FinalAwaiter final_suspend() noexcept {
             done = true;
             return {};
         }
@@ -71,10 +88,17 @@ public:
             void await_suspend(std::coroutine_handle<>) const noexcept {}
             void await_resume() const noexcept {}
         };
+        struct ChildAwaiter {
+            promise_type* promise;
+            std::coroutine_handle<promise_type> child;
+            bool await_ready() const noexcept { return !child; }
+            std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> self) noexcept;
+            void await_resume();
+        };
         TimedAwaiter await_transform(WaitSeconds w);
         TimedAwaiter await_transform(WaitFrames w);
         TimedAwaiter await_transform(WaitUntil w);
-        TimedAwaiter await_transform(Routine&& child);
+        ChildAwaiter await_transform(Routine&& child);
     };
     using Handle = std::coroutine_handle<promise_type>;
 
@@ -96,8 +120,6 @@ public:
 private:
     Handle handle_ = nullptr;
 };
-
-struct RoutineSlot;
 
 // Weak handle to a running routine.
 class RoutineHandle {
@@ -122,13 +144,22 @@ public:
     ~RoutineSet();
 
     // Runs the routine up to its first wait (using `now` as the start time of a WaitSeconds).
+    // Without a frame number the set counts its own ticks as frames.
     RoutineHandle Start(Routine routine, double now);
     void Tick(double now);
+    // `frame` numbers the update pass; a routine never resumes twice in one frame, nor in the
+    // frame it was started in.
+    RoutineHandle Start(Routine routine, double now, std::int64_t frame);
+    void Tick(double now, std::int64_t frame);
     void StopAll();
     std::size_t Count() const;
 
 private:
+    void Sweep();
+
     std::vector<std::shared_ptr<RoutineSlot>> slots_;
+    std::int64_t ownTicks_ = 0;
+    int tickDepth_ = 0;
 };
 
 }  // namespace rt

@@ -1,0 +1,146 @@
+#include "runtime/Application.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "runtime/Assets.h"
+#include "runtime/Input.h"
+#include "runtime/Log.h"
+
+namespace rt {
+namespace {
+
+Application*& CurrentApplication() {
+    static Application* current = nullptr;
+    return current;
+}
+
+constexpr float kLoadProgressPerFrame = 0.1f;
+constexpr float kLoadHeldProgress = 0.9f;
+
+}  // namespace
+
+struct Application::PendingLoad {
+    std::string name;
+    std::shared_ptr<SceneLoadOperation> operation;
+};
+
+Application::Application(FrameClock clock)
+    : clock_(std::move(clock)), persistent_(std::make_unique<Scene>("Persistent")) {
+    CurrentApplication() = this;
+}
+
+Application::~Application() {
+    active_.reset();
+    retired_.clear();
+    persistent_.reset();
+    if (CurrentApplication() == this) CurrentApplication() = nullptr;
+}
+
+Application* Application::Current() {
+    return CurrentApplication();
+}
+
+void Application::RegisterScene(const std::string& name, SceneBuilder builder) {
+    builders_[name] = std::move(builder);
+}
+
+bool Application::HasScene(const std::string& name) const {
+    return builders_.count(name) != 0;
+}
+
+Scene& Application::LoadScene(const std::string& name) {
+    if (!HasScene(name)) throw std::runtime_error("unknown scene '" + name + "'");
+    return Activate(name);
+}
+
+std::shared_ptr<SceneLoadOperation> Application::LoadSceneAsync(const std::string& name) {
+    if (!HasScene(name)) throw std::runtime_error("unknown scene '" + name + "'");
+    auto load = std::make_unique<PendingLoad>();
+    load->name = name;
+    load->operation = std::make_shared<SceneLoadOperation>();
+    auto operation = load->operation;
+    loads_.push_back(std::move(load));
+    return operation;
+}
+
+Scene& Application::Activate(const std::string& name) {
+    Retire(std::move(active_));
+    active_ = std::make_unique<Scene>(name);
+    builders_.at(name)(*active_);
+    return *active_;
+}
+
+void Application::Retire(std::unique_ptr<Scene> scene) {
+    if (!scene) return;
+    // A scene cannot be freed while its own update is running (a routine may have asked for the
+    // change); it is freed when the frame ends instead.
+    if (stepping_)
+        retired_.push_back(std::move(scene));
+    else
+        scene.reset();
+}
+
+void Application::Step(int frames) {
+    for (int i = 0; i < frames; ++i) StepOnce();
+}
+
+void Application::StepOnce() {
+    const FrameTime frame = clock_.Tick();
+    stepping_ = true;
+    Input::BeginFrame();
+    Assets::UpdateAsync();
+    persistent_->Update(frame.deltaTime);
+    if (Scene* scene = active_.get()) scene->Update(frame.deltaTime);
+    stepping_ = false;
+    retired_.clear();
+    AdvanceLoads();
+}
+
+void Application::AdvanceLoads() {
+    // Loads requested while activating another scene wait for the next frame.
+    std::vector<std::unique_ptr<PendingLoad>> loads;
+    loads.swap(loads_);
+    for (auto& load : loads) {
+        SceneLoadOperation& op = *load->operation;
+        const bool ready = op.progress >= kLoadHeldProgress - 1e-4f;
+        if (!ready) {
+            op.progress = std::min(kLoadHeldProgress, op.progress + kLoadProgressPerFrame);
+            loads_.push_back(std::move(load));
+            continue;
+        }
+        if (!op.allowSceneActivation) {
+            loads_.push_back(std::move(load));
+            continue;
+        }
+        try {
+            Activate(load->name);
+        } catch (const std::exception& e) {
+            op.failed = true;
+            op.error = e.what();
+            Log::Error("scene '" + load->name + "' failed to build: " + e.what());
+        }
+        op.progress = 1.0f;
+        op.isDone = true;
+    }
+}
+
+void Application::RunFor(double seconds) {
+    double elapsed = 0.0;
+    while (elapsed + 1e-6 < seconds) {
+        Step();
+        elapsed += static_cast<double>(clock_.Current().deltaTime);
+    }
+}
+
+bool Application::RunUntil(const std::function<bool()>& pred, double maxSeconds) {
+    double elapsed = 0.0;
+    while (!pred()) {
+        if (elapsed + 1e-6 >= maxSeconds) return false;
+        Step();
+        elapsed += static_cast<double>(clock_.Current().deltaTime);
+    }
+    return true;
+}
+
+}  // namespace rt

@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "runtime/KeyValueStore.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Child side: writes keys forever, acknowledging each finished set through the pipe.
+[[noreturn]] void WriteUntilKilled(const std::string& path, int ackFd) {
+    try {
+        rt::SqliteStore store(path);
+        for (std::int32_t i = 0;; ++i) {
+            store.SetInt("count" + std::to_string(i), i);
+            store.SetString("text" + std::to_string(i), "value " + std::to_string(i));
+            if (write(ackFd, &i, sizeof i) != sizeof i) _exit(2);
+        }
+    } catch (...) {
+        _exit(3);
+    }
+}
+
+// Reads one acknowledgement; false at end of the pipe or after a long silence.
+bool ReadAck(int fd, std::int32_t& ack) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 10000) <= 0) return false;
+    return read(fd, &ack, sizeof ack) == sizeof ack;
+}
+
+TEST(StoreCrashTest, EveryAcknowledgedWriteSurvivesAKill) {
+    std::string pattern = (fs::temp_directory_path() / "truckload-crash-XXXXXX").string();
+    const fs::path dir = mkdtemp(pattern.data());
+    const std::string path = (dir / "progress.db").string();
+
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(fds[0]);
+        WriteUntilKilled(path, fds[1]);
+    }
+    close(fds[1]);
+
+    std::int32_t last = -1;
+    std::int32_t ack = 0;
+    while (last < 300 && ReadAck(fds[0], ack)) last = ack;
+    kill(child, SIGKILL);
+    // Acknowledgements already in the pipe were sent before the kill: they count too.
+    while (ReadAck(fds[0], ack)) last = ack;
+    close(fds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the writer ended on its own with status " << status;
+    ASSERT_GE(last, 300);
+
+    rt::SqliteStore store(path);
+    EXPECT_TRUE(store.RecoveryMessage().empty()) << store.RecoveryMessage();
+    int missing = 0;
+    for (std::int32_t i = 0; i <= last; ++i) {
+        if (store.GetInt("count" + std::to_string(i), -1) != i) ++missing;
+        if (store.GetString("text" + std::to_string(i)) != "value " + std::to_string(i)) ++missing;
+    }
+    EXPECT_EQ(missing, 0) << "of " << last + 1 << " acknowledged writes";
+
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+
+}  // namespace
