@@ -24,7 +24,8 @@ public:
     bool IsInterReady(const std::string& position, const std::string& gameType);
     void ShowInter(const std::string& position, const std::string& gameType);
     bool IsRewardReady(const std::string& position, const std::string& gameType);
-    void ShowReward(const std::string& position, std::function<void(bool)> callback, const std::string& gameType);
+    void ShowReward(const std::string& position, std::function<void(bool)> callback,
+                    const std::string& gameType);
 
     // Signals from mediation (main thread).
     void OnRewardEarned();

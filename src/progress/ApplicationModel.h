@@ -2,6 +2,7 @@
 // Application-wide state: level lists, the furniture catalogue, truck skins, the progress
 // object, the two settings, the level sequence and the furniture and truck-skin economy.
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -19,8 +20,8 @@ class ApplicationModel {
 public:
     static inline std::vector<LevelDataModel> levelDataList;
     static inline std::vector<LevelDataModel> bonusLevelDataList;
-    static inline const std::vector<std::string> CarSkinNameList = {"Auto Truck", "Peterbilt",  "Heavy Truck",
-                                                                    "Sivlerado",  "Locomotive", "Dumping Truck"};
+    static inline const std::vector<std::string> CarSkinNameList = {
+        "Auto Truck", "Peterbilt", "Heavy Truck", "Sivlerado", "Locomotive", "Dumping Truck"};
     static inline const std::vector<std::int32_t> CarSkinScheduleIncreaseList = {25, 15, 10, 8};
     static inline std::vector<std::string> furnitureList;
     static inline UserDataModel* userData = nullptr;
@@ -33,7 +34,7 @@ public:
 
     // Start-up: level files, catalogue, progress and settings, one step per frame. A packaged
     // file that is missing or malformed logs an error naming it and the fault's position and
-    // ends the routine without calling back; loadError() then holds that message.
+    // ends the routine without calling back; LoadError() then holds that message.
     static rt::Routine LoadOrInit(std::function<void()> callBack);
     static const std::string& LoadError();
     // Back to the values before start-up (tests, a second run in one process).
@@ -50,7 +51,8 @@ public:
     static void IncreaseStepNormalPassLevel();
     static void IncreaseStopOneBounsPassLevel();
 
-    // Furniture and truck skins.
+    // Furniture and truck skins. GetFurniture returns the cached template; a missing one throws
+    // rt::AssetError naming it, and the new-unlock queue is then left as it was.
     static const rt::Prefab* GetFurniture(bool& isNewUnlock);
     static std::int32_t GetUnlockFurnitureCostMoney();
     static void UnLockFurniture(std::int32_t furnitureIdx);
@@ -65,4 +67,19 @@ public:
                               const std::optional<std::string>& origin = std::nullopt);
     static void LogConsumeCoin(std::int32_t coinNum, const std::string& productType,
                                const std::optional<std::string>& origin = std::nullopt);
+
+private:
+    static UserDataModel& Progress();
+    static LevelDataModel* HandOut(std::vector<LevelDataModel>& list, std::vector<LevelDataModel>& originals,
+                                   std::int32_t passed, LEVELTYPE type);
+    static bool ReadSetting(const std::string& key);
+    static void FailLoad(const std::string& message);
+
+    static inline std::string loadError;
+    // Copies handed out past the end of a list; kept so every returned pointer stays valid.
+    static inline std::deque<LevelDataModel> handedOutCopies;
+    // The definitions as loaded, taken before the first one is handed out (and changed in
+    // place by the board setup); repeats are copied from here.
+    static inline std::vector<LevelDataModel> levelOriginals;
+    static inline std::vector<LevelDataModel> bonusLevelOriginals;
 };

@@ -1,10 +1,9 @@
 #pragma once
 // One level definition as read from "GameData/Level" or "GameData/BonusLevel".
 #include <cstdint>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 #include "core/EnumModel.h"
 
@@ -15,6 +14,7 @@ public:
     LEVELTYPE type = LEVELTYPE::NORMAL;
 
     // Parses a level file (a JSON array of level objects). Throws std::runtime_error whose text
-    // names `sourceName` and the position of the fault (JSON offset, or the level index and row).
+    // names `sourceName` and the position of the fault: the JSON byte offset of a syntax error,
+    // or "level 12, row 3" (positions in the file, counting from 0) for a wrong shape.
     static std::vector<LevelDataModel> ParseList(const std::string& text, const std::string& sourceName);
 };

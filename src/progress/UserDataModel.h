@@ -37,7 +37,9 @@ public:
     void SetCarSkinScheduleIncreaseIdx(std::int32_t v);
     std::int32_t CurrentWillUnlockCarSkinIdx() const { return currentWillUnlockCarSkinIdx; }
     void SetCurrentWillUnlockCarSkinIdx(std::int32_t v);
-    std::int32_t UserUnlockFurnitureTimeInFurnitruePage() const { return userUnlockFurnitureTimeInFurnitruePage; }
+    std::int32_t UserUnlockFurnitureTimeInFurnitruePage() const {
+        return userUnlockFurnitureTimeInFurnitruePage;
+    }
     void SetUserUnlockFurnitureTimeInFurnitruePage(std::int32_t v);
     bool OpenedSurpriseGiftBox() const { return openedSurpriseGiftBox; }
     void SetOpenedSurpriseGiftBox(bool v);

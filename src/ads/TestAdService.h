@@ -1,0 +1,72 @@
+#pragma once
+// A local ad service for desktop runs, tests and bots: an interstitial, a rewarded video and a
+// banner that never touch the network. How quickly units fill and how a video ends are set by
+// Options (the --ads and --reward flags of the executables).
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "ads/AdMediation.h"
+
+enum class AdFill {
+    Ready,    // every load completes at once
+    Loading,  // every load completes after Options::loadSeconds
+    None      // nothing ever loads
+};
+
+enum class RewardOutcome { Earned, Skipped };
+
+class TestAdService final : public AdMediation {
+public:
+    struct Options {
+        AdFill fill = AdFill::Ready;
+        RewardOutcome outcome = RewardOutcome::Earned;
+        float loadSeconds = 3.0f;
+        float videoSeconds = 1.0f;
+        float interSeconds = 1.0f;
+    };
+
+    // "ready" | "loading" | "none", and "earned" | "skipped"; nullopt for anything else.
+    static std::optional<AdFill> ParseFill(std::string_view text);
+    static std::optional<RewardOutcome> ParseOutcome(std::string_view text);
+
+    TestAdService() = default;
+    explicit TestAdService(Options options) : options_(options) {}
+
+    const Options& GetOptions() const { return options_; }
+    // The outcome applies to videos that end from now on; the fill to loads started from now on.
+    void SetOptions(const Options& options) { options_ = options; }
+
+    void Bind(AdManager* manager) override { manager_ = manager; }
+    void Load(AdUnit unit) override;
+    bool IsLoaded(AdUnit unit) const override;
+    void Show(AdUnit unit) override;
+    void ShowBanner() override { bannerShown_ = true; }
+    std::string NetState() const override { return "offline-test"; }
+    std::string UnitState(AdUnit unit) const override;
+    void Update(float deltaTime) override;
+
+    bool BannerShown() const { return bannerShown_; }
+    bool IsShowing(AdUnit unit) const;
+
+private:
+    enum class State { Idle, Loading, Loaded, NoFill, Showing };
+    struct Unit {
+        State state = State::Idle;
+        float secondsLeft = 0.0f;
+    };
+
+    Unit& Get(AdUnit unit) { return unit == AdUnit::Inter ? inter_ : reward_; }
+    const Unit& Get(AdUnit unit) const { return unit == AdUnit::Inter ? inter_ : reward_; }
+    // True when the unit's timer ran out during this update.
+    static bool Advance(Unit& unit, float deltaTime);
+    void FinishLoading(Unit& unit);
+    void FinishInter();
+    void FinishReward();
+
+    Options options_;
+    AdManager* manager_ = nullptr;
+    Unit inter_;
+    Unit reward_;
+    bool bannerShown_ = false;
+};
