@@ -14,8 +14,9 @@ class Node;
 
 class GamePage : public rt::Component {
 public:
-    void Awake() override;      // subscribes to the game start and load finished events
+    void Awake() override;  // subscribes to the game start and load finished events
     void OnDestroy() override;
+    ~GamePage() override;
 
     void EnableResetAnimation(bool enable);
     void InteractableUnDo(bool interactable);
@@ -36,6 +37,8 @@ public:
     int keysFlown = 0;
 
 private:
+    void Unsubscribe();
+
     rt::SubscriptionId startSub_ = 0;
     rt::SubscriptionId loadSub_ = 0;
 };

@@ -8,7 +8,10 @@ class GamePage;
 class SettingPage;
 class GamePassPage;
 class FurniturePage;
+namespace FLYCOIN {
 class FlyCoinManager;
+}
+using FLYCOIN::FlyCoinManager;
 class FurnitureGiftPage;
 class GameSurpriseGiftPage;
 class GameKeyRewardPage;
@@ -18,6 +21,7 @@ public:
     static PageManager* Instance;
     void Awake() override;  // becomes Instance, or destroys its own node when one is live
     void OnDestroy() override;
+    ~PageManager() override;
 
     GamePage* gamePage = nullptr;
     SettingPage* settingPage = nullptr;
@@ -29,7 +33,10 @@ public:
     GameKeyRewardPage* keyRewardPage = nullptr;
 
     // Pages report here when they open, so tools can see which page the game chose.
-    void NotePageOpened(const std::string& pageName) { lastOpenedPage_ = pageName; }
+    void NotePageOpened(const std::string& pageName) {
+        lastOpenedPage_ = pageName;
+        openedSinceTaken_ = true;
+    }
     const std::string& LastOpenedPage() const { return lastOpenedPage_; }
     // The page opened since the previous call, or "" (the scenario runner's dump).
     std::string TakeLastOpenedPage();
@@ -37,4 +44,5 @@ public:
 private:
     std::string lastOpenedPage_;
     std::string lastTaken_;
+    bool openedSinceTaken_ = false;
 };

@@ -1,7 +1,11 @@
 #pragma once
 // The truck of a level: drives in, loads the pile, closes three doors and drives off.
 #include <functional>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
 
+#include "core/EnumModel.h"
 #include "runtime/Component.h"
 #include "runtime/Math.h"
 #include "runtime/Routine.h"
@@ -15,6 +19,14 @@ class ParticleEffect;
 
 class CarController : public rt::Component {
 public:
+    CarController() = default;
+    // `prefabParams` name the child paths of the references (see Awake); absent ones fall back to
+    // the paths the truck prefabs use.
+    explicit CarController(nlohmann::json prefabParams) : params_(std::move(prefabParams)) {}
+
+    // Makes "CarController" known to prefabs; safe to call more than once.
+    static void RegisterComponent();
+
     void Awake() override;  // initPosition, and resolves the child references of the prefab
 
     void Init();
@@ -37,4 +49,16 @@ public:
     rt::ParticleEffect* effectCarSkid = nullptr;
     rt::Vec3 initPosition{0.0f};
     int takeStep = 0;
+
+private:
+    void ResolveReferences();
+    rt::Node* FindChildParam(const char* field, const char* defaultPath) const;
+    rt::ParticleEffect* FindEffectParam(const char* field, const char* defaultPath) const;
+    void PlayClip(const std::string& clip);
+    // The pile's pieces in the level's order (lowest first).
+    std::vector<rt::Node*> PilePieces(rt::Node* funitureParent) const;
+    void OnPileLanded(rt::Node* funitureParent);
+    rt::Routine CloseDoorStep(int step, const char* clip, rt::ParticleEffect* effect, CARDOOR door);
+
+    nlohmann::json params_;
 };

@@ -6,13 +6,15 @@
 
 namespace rt {
 class AudioSource;
-}
+class Scene;
+}  // namespace rt
 
 class GameAudioManager : public rt::Component {
 public:
     static GameAudioManager* Instance;
     void Awake() override;  // becomes Instance when none is set; builds its sound sources
     void OnDestroy() override;
+    ~GameAudioManager() override;
 
     void PlayGem();
     void PlayCollectCoinSound();
@@ -47,5 +49,10 @@ public:
     int gemIdx = 0;
 
 private:
+    void BuildSources();
     void PlaySource(rt::AudioSource* source);
 };
+
+// Creates a sound manager in the scene that outlives scene changes (the application's
+// persistent scene); the first one created becomes Instance.
+GameAudioManager* CreateGameAudio(rt::Scene& persistentScene);

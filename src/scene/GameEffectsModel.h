@@ -22,6 +22,8 @@ public:
     rt::Node* effectFurnitureCoverLandingTwo = nullptr;
 
 private:
+    void RestartFlipEffect(rt::Node* effect, rt::RoutineHandle& handle, const rt::Vec3& position);
+
     rt::RoutineHandle flipFurnitureRoutine_;
     rt::RoutineHandle flipBonusRoutine_;
 };

@@ -2,6 +2,7 @@
 // The game camera rig: framing for three or four columns, the swing to the truck, door jolts.
 #include "runtime/Component.h"
 #include "runtime/Math.h"
+#include "runtime/Tween.h"
 
 namespace rt {
 class Camera;
@@ -10,11 +11,12 @@ class Node;
 
 class SceneCameraRoot : public rt::Component {
 public:
-    void Awake() override;  // records the root's starting pose
+    void Awake() override;  // records the root's starting pose (the own node when no root is wired)
 
     void ResetOption();
     void ChangeCameraRootByCol(int colNumber);
-    void GamePassMoveCamera(rt::Node* funitureParent, rt::Node* furnitureRoot, rt::Vec3& furnitureRootEndPostion);
+    void GamePassMoveCamera(rt::Node* funitureParent, rt::Node* furnitureRoot,
+                            rt::Vec3& furnitureRootEndPostion);
     void PlayRootEffectInsideDoorClose();
     void PlayRootEffectOutSideDoorClose();
     void PlayRootEffectBehindDoorClose();
@@ -29,4 +31,8 @@ public:
     rt::Vec3 rootInitEulerAngles{0.0f};
     rt::Vec3 rootInitPosition{0.0f};
     rt::Vec3 rootPassEndPosition{0.0f};
+
+private:
+    void StartJolt(const rt::TweenHandle& jolt);
+    void ReturnToRestPoint();
 };

@@ -1,0 +1,32 @@
+#include "scene/BackGroundScaleFix.h"
+
+#include "runtime/Camera.h"
+#include "runtime/Input.h"
+#include "runtime/Log.h"
+#include "runtime/Node.h"
+#include "runtime/Scene.h"
+
+namespace {
+
+constexpr float kDesignAspect = 0.5625f;
+constexpr float kFieldOfViewDivisor = 10.0f;
+
+}  // namespace
+
+void BackGroundScaleFix::Awake() {
+    rt::Scene* scene = GetScene();
+    rt::Camera* camera = scene ? scene->MainCamera() : nullptr;
+    if (!camera) {
+        rt::Log::Error("BackGroundScaleFix on " + GetNode().Path() + ": the scene has no main camera yet");
+        return;
+    }
+    if (rt::Screen::Width() <= 0 || rt::Screen::Height() <= 0) {
+        rt::Log::Error("BackGroundScaleFix: the screen has no size yet; the background keeps its scale");
+        return;
+    }
+    const float aspect = static_cast<float>(rt::Screen::Width()) / static_cast<float>(rt::Screen::Height());
+    const rt::Vec3 s = GetNode().LocalScale();
+    const float k = s.x * (aspect / kDesignAspect);
+    const float f = camera->fieldOfView / kFieldOfViewDivisor;
+    GetNode().SetLocalScale(rt::Vec3(k * f, (k / aspect) * f, s.z));
+}

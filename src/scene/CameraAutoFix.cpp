@@ -1,0 +1,57 @@
+#include "scene/CameraAutoFix.h"
+
+#include "runtime/Camera.h"
+#include "runtime/Input.h"
+#include "runtime/Log.h"
+#include "runtime/Node.h"
+
+namespace {
+
+constexpr float kDesignWidth = 720.0f;
+constexpr float kDesignHeight = 1280.0f;
+constexpr float kDesignAspect = 0.5625f;
+constexpr float kDesignOrthographicSize = 5.0f;
+constexpr float kDesignFieldOfView = 60.0f;
+
+}  // namespace
+
+void CameraAutoFix::Awake() {
+    FixScreen();
+}
+
+void CameraAutoFix::FixScreen() {
+    _camera = GetNode().GetComponent<rt::Camera>();
+    designHeight = kDesignHeight;
+    designWidth = kDesignWidth;
+    designAspect = kDesignAspect;
+    if (!_camera) {
+        rt::Log::Error("CameraAutoFix on " + GetNode().Path() + ": no camera on the node");
+        return;
+    }
+    if (rt::Screen::Width() <= 0 || rt::Screen::Height() <= 0) {
+        rt::Log::Error("CameraAutoFix: the screen has no size yet; the camera keeps its view");
+        return;
+    }
+    const bool portrait = rt::Screen::GetOrientation() == rt::Screen::Orientation::Portrait;
+    const float aspect = static_cast<float>(rt::Screen::Width()) / static_cast<float>(rt::Screen::Height());
+
+    if (_camera->orthographic) {
+        designOrthographicSize = kDesignOrthographicSize;
+        if (!portrait) return;
+        if (kDesignAspect > aspect)
+            _camera->orthographicSize = kDesignAspect * kDesignOrthographicSize / aspect;
+        else if (kDesignAspect < aspect)
+            _camera->orthographicSize = kDesignOrthographicSize;
+        return;
+    }
+
+    // A screen narrower than the design widens the view; a wider one keeps the camera's own.
+    if (portrait && kDesignAspect > aspect)
+        _camera->fieldOfView = (kDesignAspect / aspect) * kDesignFieldOfView;
+    if (background) {
+        const rt::Vec3 s = background->LocalScale();
+        const float k = s.x * (aspect / kDesignAspect);
+        const float f = _camera->fieldOfView / kDesignFieldOfView;
+        background->SetLocalScale(rt::Vec3(k * f, (k / aspect) * f, s.z));
+    }
+}
