@@ -31,9 +31,9 @@ Cell Neighbour(Cell cell, Dir dir);
 const char* DirName(Dir dir);  // "left", "right", "up", "down"
 
 struct Stack {
-    Cell base;             // start cell of the base piece
+    Cell base;  // start cell of the base piece
     bool baseIsCover = false;
-    int pieces = 1;        // pieces in the stack, the base included
+    int pieces = 1;  // pieces in the stack, the base included
 };
 
 struct Move {
@@ -47,6 +47,8 @@ struct Move {
 class Board {
 public:
     static Board FromCompact(const CompactBoard& board);
+    // A position of a game in progress. Throws std::invalid_argument when two stacks share a base
+    // cell or a stack holds fewer than one piece.
     static Board FromStacks(std::vector<Stack> stacks, bool lastMoveCoverOntoCover = false);
 
     const std::vector<Stack>& Stacks() const { return stacks_; }
@@ -60,7 +62,8 @@ public:
     // No stack can move and the board is not solved.
     bool IsStuck() const;
     bool LastMoveCoverOntoCover() const { return lastCoverOntoCover_; }
-    // Canonical text of the position, for the solver's memo.
+    // Canonical text of the whole position (cells, kinds, piece counts and the last-move flag),
+    // equal for equal positions whatever order the stacks were given in; for memos of searches.
     std::string Key() const;
 
 private:
@@ -68,15 +71,22 @@ private:
     bool lastCoverOntoCover_ = false;
 };
 
+// Positions are told apart by the cells that still hold a stack (and, once a single stack is left,
+// by whether the last move was cover onto cover): how the pieces are shared out between the stacks
+// never changes which moves follow.
 struct SolveResult {
     bool solvable = false;
-    std::vector<Move> solution;      // from the given position to the pass
-    std::int64_t positions = 0;      // distinct positions reached
-    std::int64_t deadEnds = 0;       // stuck positions reached
-    double difficulty = 0.0;         // share of first moves (weighted by depth) that lead nowhere
+    std::vector<Move> solution;  // from the given position to the pass
+    std::int64_t positions = 0;  // distinct positions reached
+    std::int64_t deadEnds = 0;   // stuck positions reached
+    // Expected number of moves into a position with no solution that a player makes who picks
+    // uniformly among the legal moves and takes such a move back at once; 0 when no move can go
+    // wrong, infinity when the position has no solution.
+    double difficulty = 0.0;
 };
 
 // Exhaustive search with memo; boards of the game's size (at most 4 x 6) finish quickly.
+// Throws std::invalid_argument for more than 24 stacks.
 SolveResult Solve(const Board& board);
 
 }  // namespace rules
