@@ -3,6 +3,9 @@
 // the completion sequence and the tutorial hint's choice of move.
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "core/EnumModel.h"
 #include "core/GameUIModel.h"
@@ -14,7 +17,8 @@
 
 namespace rt {
 class Node;
-}
+class Prefab;
+}  // namespace rt
 class FurnitureController;
 class GameLearnController;
 
@@ -78,15 +82,37 @@ public:
     bool CheckEnableFlipLearnStartSpecifyDirectNeighbor(GAMEDIRECT direct, FurnitureController* start,
                                                         FurnitureController*& end);
 
+    // The hand-over of a solved pile to the truck; pileBase is the target of the winning flip.
+    void StartGamePassSequence(FurnitureController* pileBase);
+
     // True while a flip or a rollback animation is running (the scenario runner's "settle").
     bool IsAnimating() const;
+    // Normal levels up to ApplicationModel::GameLearnMaxLevel show the tutorial hint.
+    bool IsLearnLevel() const;
 
     std::unique_ptr<LevelModel> level;
     GameUIModel gameUI;
     GameLearnController* gameLearn = nullptr;
 
 private:
+    void OnCoverLanded(int idx, const rt::Vec3& position, int coverCount);
+    void CreateCar();
+    const rt::Prefab* ChooseFurnitureTemplate(int cubeLabel, FurnitureType& type, bool& isNewUnlock);
+    void ClearLeftoverLevel();
+    FurnitureController* FindPieceByInitRowCol(const RowColModel& cell) const;
+    FurnitureController* FindBaseAt(const RowColModel& cell) const;
+    FurnitureController* PieceOfNode(rt::Node* node) const;
+    void OnFlipLanded(FurnitureController* hold, FurnitureController* aim, const rt::Vec3& landing);
+    void TakeBackLearnCoverMove();
+    bool StartRollBack(FurnitureController* fTController, std::function<void()> callBack);
+    void ShowLearnHint();
+    void LogLevelEvent(const std::string& name, std::optional<double> time = std::nullopt) const;
+    float SceneTime() const;
+
     int runningFlips_ = 0;
     int runningRollbacks_ = 0;
+    int runningResets_ = 0;
     bool rollbackRunning_ = false;
+    bool duplicate_ = false;
+    std::vector<FurnitureController*> noFurniture_;
 };

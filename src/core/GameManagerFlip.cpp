@@ -1,0 +1,199 @@
+// The flip of a held stack onto its neighbour, its bookkeeping and landing, the wobble, and the
+// flattening of the pile.
+#include <algorithm>
+
+#include "core/FurnitureController.h"
+#include "core/GameEventManager.h"
+#include "core/GameLearnController.h"
+#include "core/GameManager.h"
+#include "core/HoldModel.h"
+#include "pages/GamePage.h"
+#include "pages/PageManager.h"
+#include "runtime/Camera.h"
+#include "runtime/Node.h"
+#include "runtime/Scene.h"
+#include "runtime/Tween.h"
+#include "scene/GameAudioManager.h"
+#include "scene/GameEffectsModel.h"
+#include "scene/GameHaptics.h"
+
+namespace {
+
+constexpr float kFlipStepSeconds = 0.15f;
+constexpr float kPulseScale = 1.05f;
+constexpr float kPulseSeconds = 0.1f;
+
+rt::Vec3 FlipRotation(GAMEDIRECT direction) {
+    switch (direction) {
+        case GAMEDIRECT::LEFT:
+            return {0.0f, 0.0f, 180.0f};
+        case GAMEDIRECT::RIGHT:
+            return {0.0f, 0.0f, -180.0f};
+        case GAMEDIRECT::UP:
+            return {180.0f, 0.0f, 0.0f};
+        case GAMEDIRECT::DOWN:
+            return {-180.0f, 0.0f, 0.0f};
+        case GAMEDIRECT::UNKNOWN:
+            break;
+    }
+    return rt::Vec3(0.0f);
+}
+
+rt::Vec3 WobbleRotation(GAMEDIRECT direction) {
+    switch (direction) {
+        case GAMEDIRECT::LEFT:
+            return {0.0f, 0.0f, 15.0f};
+        case GAMEDIRECT::RIGHT:
+            return {0.0f, 0.0f, -15.0f};
+        case GAMEDIRECT::UP:
+            return {15.0f, 0.0f, 0.0f};
+        case GAMEDIRECT::DOWN:
+            return {-15.0f, 0.0f, 0.0f};
+        case GAMEDIRECT::UNKNOWN:
+            break;
+    }
+    return rt::Vec3(0.0f);
+}
+
+GamePage* Hud() {
+    return PageManager::Instance != nullptr ? PageManager::Instance->gamePage : nullptr;
+}
+
+void PlayFlipFeedback() {
+    GameHaptics::MediumImpact();
+    if (GameAudioManager::Instance != nullptr) GameAudioManager::Instance->PlayFlip();
+}
+
+}  // namespace
+
+void GameManager::FlipHoldFurniture(GAMEDIRECT slipDirect, FurnitureController* aimFTController) {
+    SetLockCnt(LockCnt() + 1);
+    ++runningFlips_;
+    FurnitureController* hold = HoldModel::Instance().FTContoller;
+    rt::Node& holdNode = hold->GetNode();
+    rt::Node& aimNode = aimFTController->GetNode();
+
+    const float landingY =
+        holdNode.LocalPosition().y + hold->heightTotalStackUp + aimFTController->heightTotalStackUp;
+    const rt::Vec3 landing(0.0f, landingY, 0.0f);
+    holdNode.SetParent(&aimNode, true);
+    const rt::Vec3 local = holdNode.LocalPosition();
+    const float arcTopY = holdNode.Position().y + hold->heightTotal + aimFTController->heightTotal;
+    const rt::Vec3 arcTop(local.x, arcTopY, local.z);
+
+    hold->Flip(aimFTController);
+    aimFTController->FlipAimFT(hold);
+    GameEventManager::SendOnFurnitureFlipEvent(aimFTController->initRowCol, hold->initRowCol);
+    AddUnDoFurnitureList(hold, aimFTController);
+
+    const rt::Vec3 rotation = FlipRotation(slipDirect);
+    rt::tween::LocalRotate(holdNode, rotation * 0.5f, kFlipStepSeconds)->SetEase(rt::Ease::Linear);
+    rt::tween::LocalRotate(holdNode, rotation, kFlipStepSeconds)
+        ->SetDelay(kFlipStepSeconds)
+        .SetEase(rt::Ease::Linear);
+    rt::tween::LocalMove(holdNode, arcTop, kFlipStepSeconds)->SetEase(rt::Ease::Linear);
+    rt::tween::LocalMove(holdNode, landing, kFlipStepSeconds)
+        ->SetDelay(kFlipStepSeconds)
+        .SetEase(rt::Ease::Linear)
+        .OnComplete([this, hold, aimFTController, landing] { OnFlipLanded(hold, aimFTController, landing); });
+}
+
+void GameManager::AddUnDoFurnitureList(FurnitureController* furniture, FurnitureController* aimFTController) {
+    auto& pieces = level->FurnitureList();
+    auto& undo = level->UnDoFurnitureList();
+    undo.push_back(furniture);
+    for (FurnitureController* piece : pieces)
+        if (piece->enableFip && !CheckFunitureEnableSlip(piece)) piece->enableFip = false;
+
+    const bool anyCanMove =
+        std::any_of(pieces.begin(), pieces.end(), [](const FurnitureController* p) { return p->enableFip; });
+    if (!anyCanMove) {
+        const bool onePile = pieces.size() == undo.size() + 1;
+        if (onePile && furniture->type == FurnitureType::COVER &&
+            aimFTController->type == FurnitureType::COVER)
+            level->SetPassGame(true);
+        else if (GamePage* hud = Hud())
+            hud->EnableResetAnimation(true);
+    }
+    if (IsLearnLevel() && gameLearn != nullptr) gameLearn->StopPlayLearn();
+    if (GamePage* hud = Hud()) hud->InteractableUnDo(true);
+}
+
+bool GameManager::CheckFunitureEnableSlip(FurnitureController* fuiture) {
+    const RowColModel& cell = fuiture->currentRowCol;
+    const RowColModel neighbours[] = {cell.Left(), cell.Right(), cell.Up(), cell.Down()};
+    for (const FurnitureController* piece : level->FurnitureList())
+        for (const RowColModel& n : neighbours)
+            if (piece->currentRowCol.Equals(n)) return true;
+    return false;
+}
+
+void GameManager::OnFlipLanded(FurnitureController* hold, FurnitureController* aim, const rt::Vec3& landing) {
+    rt::Node& aimNode = aim->GetNode();
+    rt::tween::Scale(aimNode, kPulseScale, kPulseSeconds);
+    rt::tween::Scale(aimNode, 1.0f, kPulseSeconds)->SetDelay(kPulseSeconds);
+    gameUI.gameEffects->PlayEffectFlip(aimNode.TransformPoint(landing), level->Type());
+    SetLockCnt(LockCnt() - 1);
+    --runningFlips_;
+    hold->DisableNewLable();
+    aim->DisableNewLable();
+    CheckAndFlyFurnitrueObatinKey(aim, hold);
+
+    if (PassGame())
+        StartGamePassSequence(aim);
+    else if (IsLearnLevel() && hold->type == FurnitureType::COVER && aim->type == FurnitureType::COVER)
+        TakeBackLearnCoverMove();
+    else if (IsLearnLevel())
+        ShowLearnHint();
+    PlayFlipFeedback();
+}
+
+// In the tutorial a cover may only go onto a cover as the winning move.
+void GameManager::TakeBackLearnCoverMove() {
+    SetLockCnt(LockCnt() + 1);
+    if (GamePage* hud = Hud()) hud->EnableResetAnimation(false);
+    RollBackFurniture(level->UnDoFurnitureList().back(), [this] {
+        RemoveLastUnDoFurnitureList();
+        ShowLearnHint();
+        SetLockCnt(LockCnt() - 1);
+    });
+}
+
+void GameManager::CheckAndFlyFurnitrueObatinKey(FurnitureController* aimFurniture,
+                                                FurnitureController* holdFurinture) {
+    FurnitureController* keyPiece = aimFurniture->isKeyFurniture    ? aimFurniture
+                                    : holdFurinture->isKeyFurniture ? holdFurinture
+                                                                    : nullptr;
+    if (keyPiece == nullptr) return;
+    if (keyPiece->key != nullptr) keyPiece->key->SetActive(false);
+    keyPiece->isKeyFurniture = false;
+    level->SetObtainKey(level->ObtainKey() + 1);
+    if (GamePage* hud = Hud(); hud != nullptr && gameUI.gameCamera != nullptr)
+        hud->FlyKey(gameUI.gameCamera->WorldToScreenPoint(keyPiece->GetNode().Position()));
+}
+
+void GameManager::SlipHoldFingerNotFindAim(GAMEDIRECT slipDirect) {
+    rt::Node& node = HoldModel::Instance().FTContoller->GetNode();
+    GetScene()->Tweens().KillTarget(&node);
+    const rt::Vec3 wobble = WobbleRotation(slipDirect);
+    rt::tween::LocalRotate(node, wobble, 0.15f)->SetEase(rt::Ease::InOutQuad).OnComplete([] {
+        if (GameAudioManager::Instance != nullptr) GameAudioManager::Instance->PlayShake();
+    });
+    rt::tween::LocalRotate(node, rt::Vec3(0.0f), 0.15f)->SetDelay(0.15f).SetEase(rt::Ease::OutQuad);
+    rt::tween::LocalRotate(node, wobble * -0.5f, 0.1f)->SetDelay(0.25f).SetEase(rt::Ease::Linear);
+    rt::tween::LocalRotate(node, rt::Vec3(0.0f), 0.1f)->SetDelay(0.4f).SetEase(rt::Ease::Linear);
+}
+
+void GameManager::ChangeFurnitureParents(rt::Node* parent) {
+    std::vector<FurnitureController*> sorted = level->FurnitureList();
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const FurnitureController* a, const FurnitureController* b) {
+                         return a->GetNode().Position().y < b->GetNode().Position().y;
+                     });
+    level->SetFurnitureList(sorted);
+    auto& pieces = level->FurnitureList();
+    for (std::size_t i = pieces.size(); i-- > 0;) {
+        pieces[i]->GetNode().SetParent(parent, true);
+        pieces[i]->order = static_cast<int>(i);
+    }
+}

@@ -1,0 +1,122 @@
+// Level completion: the pile goes to the truck, the doors close, the pass is booked and the next
+// page is chosen.
+#include "ads/AdManager.h"
+#include "core/FurnitureController.h"
+#include "core/GameEventManager.h"
+#include "core/GameManager.h"
+#include "pages/GameKeyRewardPage.h"
+#include "pages/GamePassPage.h"
+#include "pages/GameSurpriseGiftPage.h"
+#include "pages/PageManager.h"
+#include "progress/ApplicationModel.h"
+#include "progress/UserDataModel.h"
+#include "runtime/Graphic.h"
+#include "runtime/Log.h"
+#include "runtime/Node.h"
+#include "runtime/Random.h"
+#include "runtime/Scene.h"
+#include "runtime/Tween.h"
+#include "scene/CarController.h"
+#include "scene/SceneCameraRoot.h"
+
+namespace {
+
+constexpr int kKeysForReward = 3;
+constexpr float kClunkStartScale = 0.8f;
+const char* const kPileHolderName = "FurnitureParent";
+
+UserDataModel* UserData() {
+    return ApplicationModel::userData != nullptr ? ApplicationModel::userData : UserDataModel::Instance();
+}
+
+bool SurpriseGiftDue() {
+    if (ApplicationModel::showSurpriseGiftLastPassLevelCnt > 0 || AdManager::Instance == nullptr)
+        return false;
+    return AdManager::Instance->IsRewardReady("surprise_gift", "default");
+}
+
+}  // namespace
+
+void GameManager::StartGamePassSequence(FurnitureController* pileBase) {
+    rt::Vec3 rootPosition = gameUI.furnitureRoot->Position();
+    rt::Node* pileHolder = gameUI.furnitureRoot->CreateChild(kPileHolderName);
+    pileHolder->SetPosition(pileBase->GetNode().Position());
+    pileBase->GetNode().SetParent(pileHolder, true);
+    ChangeFurnitureParents(pileHolder);
+    gameUI.gameSceneCamera->GamePassMoveCamera(pileHolder, gameUI.furnitureRoot, rootPosition);
+
+    CarController* car = level->Car();
+    if (car == nullptr) {
+        rt::Log::Error("Level " + std::to_string(level->LvId()) + " is solved but has no truck to load");
+        return;
+    }
+    car->GetNode().SetActive(true);
+    car->PlayMoveIn(pileHolder, rootPosition, [] { GameEventManager::SendOnFurnitureLoadFinshedEvent(); });
+}
+
+void GameManager::CloseCarDoor() {
+    if (level && level->Car() != nullptr) level->Car()->CloseDoor();
+}
+
+void GameManager::PlayEffectDoorClose(CARDOOR door) {
+    SceneCameraRoot* rig = gameUI.gameSceneCamera;
+    switch (door) {
+        case CARDOOR::INSITE:
+            rig->PlayRootEffectInsideDoorClose();
+            break;
+        case CARDOOR::OUTSITE:
+            rig->PlayRootEffectOutSideDoorClose();
+            break;
+        case CARDOOR::BEHIND:
+            rig->PlayRootEffectBehindDoorClose();
+            break;
+    }
+}
+
+void GameManager::PlayGameClunkAnimation() {
+    rt::Image* image = gameUI.gameClunk;
+    rt::Node& node = image->GetNode();
+    rt::TweenManager& tweens = node.GetScene()->Tweens();
+    tweens.KillTarget(static_cast<const rt::Graphic*>(image));
+    tweens.KillTarget(&node);
+
+    const int angle = rt::Random::Range(-30, 30);
+    const float endScale = rt::Random::Range(1.2f, 1.8f);
+    const float x = rt::Random::Range(-100.0f, 100.0f);
+    const int y = rt::Random::Range(-100, 300);
+
+    node.SetLocalPosition(rt::Vec3(x, static_cast<float>(y), 0.0f));
+    node.SetLocalScale(rt::Vec3(kClunkStartScale));
+    node.SetLocalEulerAngles(rt::Vec3(0.0f, 0.0f, static_cast<float>(angle)));
+    if (!node.ActiveSelf()) node.SetActive(true);
+
+    rt::tween::Scale(node, endScale, 0.2f)->SetEase(rt::Ease::InQuad);
+    rt::tween::Fade(*image, 1.0f, 0.2f);
+    rt::tween::Scale(node, kClunkStartScale, 0.5f)->SetDelay(0.4f).SetEase(rt::Ease::Linear);
+    rt::tween::Fade(*image, 0.0f, 0.5f)->SetDelay(0.4f).SetEase(rt::Ease::Linear).OnComplete([&node] {
+        node.SetActive(false);
+    });
+}
+
+void GameManager::GamePassOption() {
+    UserDataModel* user = UserData();
+    const LEVELTYPE type = level->Type();
+    user->SetLastPassLevelType(type);
+    user->SetKeyCount(user->KeyCount() + level->ObtainKey());
+
+    PageManager* pages = PageManager::Instance;
+    if (type == LEVELTYPE::BONUS) {
+        ApplicationModel::IncreaseStopOneBounsPassLevel();
+        pages->gamePassPage->Open(type);
+    } else {
+        ApplicationModel::IncreaseStepNormalPassLevel();
+        --ApplicationModel::showSurpriseGiftLastPassLevelCnt;
+        if (user->KeyCount() >= kKeysForReward)
+            pages->keyRewardPage->Open();
+        else if (SurpriseGiftDue())
+            pages->surpriseGiftPage->Open();
+        else
+            pages->gamePassPage->Open(type);
+    }
+    LogLevelEvent("game_finish", GetScene()->TimeSinceLoad() - static_cast<double>(level->StartGameTime()));
+}

@@ -1,0 +1,231 @@
+// Level start: the fresh level record, the optional interstitial, the layout of the board, the
+// key, the cover drop and the truck.
+#include <exception>
+#include <string>
+
+#include "ads/AdManager.h"
+#include "core/FurnitureController.h"
+#include "core/GameEventManager.h"
+#include "core/GameLearnController.h"
+#include "core/GameManager.h"
+#include "core/rules/BoardRules.h"
+#include "progress/ApplicationModel.h"
+#include "progress/UserDataModel.h"
+#include "runtime/Assets.h"
+#include "runtime/Log.h"
+#include "runtime/Node.h"
+#include "runtime/Prefab.h"
+#include "runtime/Random.h"
+#include "scene/CarController.h"
+#include "scene/GameAudioManager.h"
+#include "scene/GameEffectsModel.h"
+#include "scene/SceneCameraRoot.h"
+
+namespace {
+
+constexpr int kFirstNormalPassWithInter = 2;
+constexpr float kInterBreakSeconds = 0.3f;
+constexpr float kCoverDropInterval = 0.15f;
+constexpr int kKeysBeforeNoKeyLevels = 2;
+constexpr int kFirstKeyLevel = 4;
+constexpr int kKeyLevelPeriod = 3;
+const char* const kInterPosition = "game_start";
+const char* const kGameType = "default";
+
+UserDataModel* UserData() {
+    return ApplicationModel::userData != nullptr ? ApplicationModel::userData : UserDataModel::Instance();
+}
+
+bool ShouldShowInter() {
+    if (UserData()->NormalPassLevel() < kFirstNormalPassWithInter) return false;
+    AdManager* ads = AdManager::Instance;
+    if (ads == nullptr || ads->AdRemoved()) return false;
+    return ads->IsInterReady(kInterPosition, kGameType);
+}
+
+bool IsKeyLevel(int lvId, LEVELTYPE type) {
+    if (UserData()->KeyCount() > kKeysBeforeNoKeyLevels || type == LEVELTYPE::BONUS) return false;
+    if (lvId < kFirstKeyLevel) return false;
+    return lvId == kFirstKeyLevel || lvId % kKeyLevelPeriod == 1;
+}
+
+}  // namespace
+
+void GameManager::StartGame() {
+    ClearLeftoverLevel();
+    level = std::make_unique<LevelModel>();
+    runningFlips_ = 0;
+    runningRollbacks_ = 0;
+    runningResets_ = 0;
+    rollbackRunning_ = false;
+
+    LevelDataModel* data = ApplicationModel::GetNextLevel();
+    level->SetCurrentLevelData(data);
+    if (data != nullptr) {
+        level->SetLvId(data->lvId);
+        level->SetType(data->type);
+    }
+    SetLockCnt(LockCnt() + 1);
+    level->SetStartGameTime(SceneTime());
+    ResetGame();
+    GameEventManager::SendOnGameStartEvent(level->LvId(), level->Type());
+    if (data == nullptr) {
+        rt::Log::Error("No level definition to play: the level list is empty or used up");
+        return;
+    }
+
+    if (ShouldShowInter())
+        ShowInter([this] { StartGameShowInterCallback(); });
+    else
+        StartGameShowInterCallback();
+}
+
+void GameManager::ResetGame() {
+    gameUI.furnitureRoot->SetPosition(rt::Vec3(0.0f));
+    gameUI.gameSceneCamera->ResetOption();
+    std::vector<rt::Node*> cars = gameUI.carRoot->Children();
+    for (rt::Node* car : cars) car->Destroy();
+}
+
+// A level left before it was solved still has pieces on the board and may still show its hint;
+// the pieces of a solved level ride in its truck and go with it.
+void GameManager::ClearLeftoverLevel() {
+    if (!level) return;
+    if (gameLearn != nullptr && gameLearn->IsPlaying()) gameLearn->StopPlayLearn();
+    for (FurnitureController* piece : level->FurnitureList()) {
+        // The piece, its stack's base or the pile holder: whatever stands on the furniture root.
+        rt::Node* top = &piece->GetNode();
+        while (top->Parent() != nullptr && top->Parent() != gameUI.furnitureRoot) top = top->Parent();
+        if (top->Parent() == gameUI.furnitureRoot && top != gameUI.carRoot && !top->IsDestroyed())
+            top->Destroy();
+    }
+}
+
+rt::Routine GameManager::WaitForInterShow(std::function<void()> callback) {
+    gameUI.adBreak->SetActive(true);
+    co_await rt::WaitSeconds{kInterBreakSeconds};
+    if (AdManager::Instance != nullptr) AdManager::Instance->ShowInter(kInterPosition, kGameType);
+    gameUI.adBreak->SetActive(false);
+    co_await rt::WaitSeconds{kInterBreakSeconds};
+    if (callback) callback();
+}
+
+void GameManager::ShowInter(std::function<void()> callback) {
+    StartRoutine(WaitForInterShow(std::move(callback)));
+}
+
+void GameManager::StartGameShowInterCallback() {
+    ArrangeFurniture();
+    SetKeyPostion();
+
+    std::vector<FurnitureController*> covers;
+    for (FurnitureController* piece : level->FurnitureList())
+        if (piece->type == FurnitureType::COVER) covers.push_back(piece);
+
+    if (GameAudioManager::Instance != nullptr) GameAudioManager::Instance->PlayNext();
+    const int coverCount = static_cast<int>(covers.size());
+    for (int k = 1; k <= coverCount; ++k) {
+        SetLockCnt(LockCnt() + 1);
+        covers[k - 1]->PlayCoverLandingAnimation(
+            [this, coverCount](int idx, rt::Vec3 position) { OnCoverLanded(idx, position, coverCount); }, k,
+            static_cast<float>(k - 1) * kCoverDropInterval);
+    }
+
+    CreateCar();
+    LogLevelEvent("game_start");
+}
+
+void GameManager::OnCoverLanded(int idx, const rt::Vec3& position, int coverCount) {
+    gameUI.gameEffects->PlayEffectFurnitureCoverLanding(position, idx);
+    if (idx == coverCount && IsLearnLevel()) ShowLearnHint();
+    SetLockCnt(LockCnt() - 1);
+}
+
+void GameManager::CreateCar() {
+    const std::string path = "Prefabs/Cars/" + ApplicationModel::GetCurrentCar();
+    try {
+        rt::Node* car = rt::Assets::LoadPrefab(path).Instantiate(*gameUI.carRoot);
+        level->SetCar(car->GetComponent<CarController>());
+        if (level->Car() == nullptr) rt::Log::Error("Truck template " + path + " has no CarController");
+    } catch (const std::exception& e) {
+        rt::Log::Error("Cannot create the truck: " + std::string(e.what()));
+    }
+}
+
+void GameManager::ArrangeFurniture() {
+    level->SetFurnitureList({});
+    level->SetUnDoFurnitureList({});
+    SetLockCnt(1);
+
+    rules::CompactBoard board;
+    try {
+        board = rules::Compact(level->CurrentLevelData()->arrange2DList);
+    } catch (const std::exception& e) {
+        rt::Log::Error("Level " + std::to_string(level->LvId()) + " cannot be laid out: " + e.what());
+    }
+    gameUI.gameSceneCamera->ChangeCameraRootByCol(board.columns);
+
+    const float columnCount = static_cast<float>(board.columns);
+    const float rowCount = static_cast<float>(board.rows.size());
+    const float rowOffset = board.columns == 4 ? 0.8f : 0.4f;
+    for (std::size_t r = 0; r < board.rows.size(); ++r) {
+        const float z = rowOffset + rowCount / 2.0f - static_cast<float>(r) - 0.5f;
+        for (std::size_t c = 0; c < board.rows[r].size(); ++c) {
+            const float x = static_cast<float>(c) + 0.5f - columnCount / 2.0f;
+            InitFurniture(board.rows[r][c], rt::Vec3(x, 0.0f, z), static_cast<int>(r), static_cast<int>(c));
+        }
+    }
+    SetLockCnt(LockCnt() - 1);
+}
+
+const rt::Prefab* GameManager::ChooseFurnitureTemplate(int cubeLabel, FurnitureType& type,
+                                                       bool& isNewUnlock) {
+    if (cubeLabel == 0) {
+        type = FurnitureType::COVER;
+        return gameUI.furnitureCover;
+    }
+    if (level->Type() == LEVELTYPE::BONUS) {
+        type = FurnitureType::BONUS;
+        const auto& list = gameUI.bonusCubeList;
+        if (list.empty()) return nullptr;
+        return list[static_cast<std::size_t>(rt::Random::Range(0, static_cast<int>(list.size())))];
+    }
+    type = FurnitureType::NORMAL;
+    return ApplicationModel::GetFurniture(isNewUnlock);
+}
+
+void GameManager::InitFurniture(int cubeLabel, const rt::Vec3& localPosition, int row, int col) {
+    if (cubeLabel < 0) return;
+    FurnitureType type = FurnitureType::NORMAL;
+    bool isNewUnlock = false;
+    const rt::Prefab* prefab = nullptr;
+    std::string reason = "no template";
+    try {
+        prefab = ChooseFurnitureTemplate(cubeLabel, type, isNewUnlock);
+    } catch (const std::exception& e) {
+        reason = e.what();
+    }
+    if (prefab == nullptr) {
+        rt::Log::Error("Level " + std::to_string(level->LvId()) + ": the piece at " +
+                       RowColModel(row, col).ToString() + " is left out: " + reason);
+        return;
+    }
+    rt::Node* node = prefab->Instantiate(*gameUI.furnitureRoot);
+    rt::Node* label = nullptr;
+    if (isNewUnlock) label = gameUI.newLableFurnitureTemplate->Instantiate(*node);
+    auto* piece = node->AddComponent<FurnitureController>();
+    piece->Init(RowColModel(row, col), type, localPosition, isNewUnlock, label);
+    level->FurnitureList().push_back(piece);
+}
+
+void GameManager::SetKeyPostion() {
+    std::vector<FurnitureController*> candidates;
+    for (FurnitureController* piece : level->FurnitureList())
+        if (piece->type == FurnitureType::NORMAL) candidates.push_back(piece);
+    if (!IsKeyLevel(level->LvId(), level->Type()) || candidates.empty()) return;
+
+    const int index = rt::Random::Range(0, static_cast<int>(candidates.size()) - 1);
+    FurnitureController* chosen = candidates[static_cast<std::size_t>(index)];
+    chosen->key = gameUI.keyTemplate->Instantiate(chosen->GetNode());
+    chosen->isKeyFurniture = true;
+}

@@ -1,0 +1,144 @@
+// Taking flips back: the rollback of one flip, the undo button and the reset routine.
+#include "core/FurnitureController.h"
+#include "core/GameLearnController.h"
+#include "core/GameManager.h"
+#include "pages/GamePage.h"
+#include "pages/PageManager.h"
+#include "runtime/Node.h"
+#include "runtime/Tween.h"
+#include "scene/GameAudioManager.h"
+#include "scene/GameHaptics.h"
+
+namespace {
+
+constexpr float kRollbackStepSeconds = 0.15f;
+
+GamePage* Hud() {
+    return PageManager::Instance != nullptr ? PageManager::Instance->gamePage : nullptr;
+}
+
+// GetDirectWithSelf names a vertical flip by the opposite direction; turn it back into the flip.
+GAMEDIRECT FlipDirectionOf(const FurnitureController& moved) {
+    const GAMEDIRECT seen = moved.initRowCol.GetDirectWithSelf(moved.currentRowCol);
+    if (seen == GAMEDIRECT::UP) return GAMEDIRECT::DOWN;
+    if (seen == GAMEDIRECT::DOWN) return GAMEDIRECT::UP;
+    return seen;
+}
+
+rt::Vec3 RollbackRotation(GAMEDIRECT flip) {
+    switch (flip) {
+        case GAMEDIRECT::LEFT:
+            return {0.0f, 0.0f, 90.0f};
+        case GAMEDIRECT::RIGHT:
+            return {0.0f, 0.0f, -90.0f};
+        case GAMEDIRECT::UP:
+            return {90.0f, 0.0f, 0.0f};
+        case GAMEDIRECT::DOWN:
+            return {-90.0f, 0.0f, 0.0f};
+        case GAMEDIRECT::UNKNOWN:
+            break;
+    }
+    return rt::Vec3(0.0f);
+}
+
+}  // namespace
+
+void GameManager::RollBackFurniture(FurnitureController* fTController, std::function<void()> callBack) {
+    StartRollBack(fTController, std::move(callBack));
+}
+
+// False when the target stack of the flip is not found: then nothing moves and no callback comes.
+bool GameManager::StartRollBack(FurnitureController* fTController, std::function<void()> callBack) {
+    SetLockCnt(LockCnt() + 1);
+    FurnitureController* aim =
+        fTController->parentRowCol ? FindPieceByInitRowCol(*fTController->parentRowCol) : nullptr;
+    if (aim == nullptr) {
+        SetLockCnt(LockCnt() - 1);
+        return false;
+    }
+    ++runningRollbacks_;
+    const rt::Vec3 firstRotation = RollbackRotation(FlipDirectionOf(*fTController));
+
+    rt::Node& node = fTController->GetNode();
+    node.SetParent(gameUI.furnitureRoot, true);
+    const float liftedFrom = node.LocalPosition().y;
+    const rt::Vec3 home = fTController->initLocalPosition;
+    const rt::Vec3 overHome(home.x, liftedFrom + fTController->height, home.z);
+
+    fTController->RollbackFlip();
+    aim->RollBackFlipAimFT(fTController);
+
+    rt::tween::LocalRotate(node, firstRotation, kRollbackStepSeconds)->SetEase(rt::Ease::Linear);
+    rt::tween::LocalRotate(node, rt::Vec3(0.0f), kRollbackStepSeconds)
+        ->SetDelay(kRollbackStepSeconds)
+        .SetEase(rt::Ease::Linear);
+    rt::tween::LocalMove(node, overHome, kRollbackStepSeconds)->SetEase(rt::Ease::Linear);
+    rt::tween::LocalMove(node, home, kRollbackStepSeconds)
+        ->SetDelay(kRollbackStepSeconds)
+        .SetEase(rt::Ease::Linear)
+        .OnComplete([this, callBack = std::move(callBack)] {
+            GameHaptics::MediumImpact();
+            if (GameAudioManager::Instance != nullptr) GameAudioManager::Instance->PlayFlip();
+            if (callBack) callBack();
+            --runningRollbacks_;
+            SetLockCnt(LockCnt() - 1);
+        });
+    return true;
+}
+
+void GameManager::RemoveLastUnDoFurnitureList() {
+    auto& undo = level->UnDoFurnitureList();
+    if (!undo.empty()) undo.pop_back();
+    for (FurnitureController* piece : level->FurnitureList())
+        if (!piece->enableFip && CheckFunitureEnableSlip(piece)) piece->enableFip = true;
+    if (undo.empty())
+        if (GamePage* hud = Hud()) hud->InteractableUnDo(false);
+}
+
+void GameManager::UNDOOption() {
+    if (!level || level->UnDoFurnitureList().empty() || LockCnt() > 0 || PassGame()) return;
+    SetLockCnt(LockCnt() + 1);
+    if (GamePage* hud = Hud()) hud->EnableResetAnimation(false);
+    const bool learnLevel = IsLearnLevel();
+    if (learnLevel && gameLearn != nullptr) gameLearn->StopPlayLearn();
+    RollBackFurniture(level->UnDoFurnitureList().back(), [this, learnLevel] {
+        RemoveLastUnDoFurnitureList();
+        if (learnLevel) ShowLearnHint();
+    });
+    SetLockCnt(LockCnt() - 1);
+}
+
+rt::Routine GameManager::ResetOption() {
+    if (!level || level->UnDoFurnitureList().empty() || LockCnt() > 0 || PassGame()) {
+        co_await rt::NextFrame();
+        co_return;
+    }
+    // The lock stays raised for the whole reset so that no stack is picked up between rollbacks.
+    SetLockCnt(LockCnt() + 1);
+    ++runningResets_;
+    if (GamePage* hud = Hud()) hud->EnableResetAnimation(false);
+    rollbackRunning_ = false;
+
+    while (true) {
+        if (rollbackRunning_) {
+            co_await rt::NextFrame();
+            continue;
+        }
+        if (level->UnDoFurnitureList().empty()) break;
+        rollbackRunning_ = true;
+        const bool started = StartRollBack(level->UnDoFurnitureList().back(), [this] {
+            RemoveLastUnDoFurnitureList();
+            rollbackRunning_ = false;
+        });
+        // A flip whose target is gone cannot be rolled back; dropping it keeps the reset going.
+        if (!started) {
+            RemoveLastUnDoFurnitureList();
+            rollbackRunning_ = false;
+        }
+    }
+
+    if (IsLearnLevel()) ShowLearnHint();
+    LogLevelEvent("game_reset_button_click");
+    --runningResets_;
+    SetLockCnt(LockCnt() - 1);
+}
