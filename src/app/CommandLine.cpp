@@ -1,0 +1,183 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <sstream>
+#include <system_error>
+
+namespace {
+
+template <class T>
+std::optional<T> ParseInteger(const std::string& text) {
+    T value{};
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    if (begin != end && *begin == '+') ++begin;
+    const auto [ptr, ec] = std::from_chars(begin, end, value);
+    if (begin == end || ec != std::errc() || ptr != end) return std::nullopt;
+    return value;
+}
+
+std::string Quoted(const std::string& text) {
+    return "'" + text + "'";
+}
+
+[[noreturn]] void BadValue(const std::string& flag, const std::string& value, const std::string& expected) {
+    throw UsageError(flag + ": bad value " + Quoted(value) + " (expected " + expected + ")");
+}
+
+std::string AssetsDir(const std::string& flag, const std::string& value) {
+    std::error_code ec;
+    if (value.empty() || !std::filesystem::is_directory(value, ec))
+        throw UsageError(flag + ": no such directory " + Quoted(value));
+    return value;
+}
+
+std::uint64_t Seed(const std::string& flag, const std::string& value) {
+    const auto seed = ParseInteger<std::uint64_t>(value);
+    if (!seed) BadValue(flag, value, "a non-negative integer");
+    return *seed;
+}
+
+void Screen(const std::string& flag, const std::string& value, GameOptions& options) {
+    constexpr int kMaxSide = 16384;
+    const auto x = value.find('x');
+    if (x == std::string::npos) BadValue(flag, value, "WIDTHxHEIGHT, e.g. 720x1280");
+    const auto width = ParseInteger<int>(value.substr(0, x));
+    const auto height = ParseInteger<int>(value.substr(x + 1));
+    if (!width || !height || *width < 1 || *height < 1 || *width > kMaxSide || *height > kMaxSide)
+        BadValue(flag, value, "WIDTHxHEIGHT with sides from 1 to 16384, e.g. 720x1280");
+    options.screenWidth = *width;
+    options.screenHeight = *height;
+}
+
+AdFill Ads(const std::string& flag, const std::string& value) {
+    const auto fill = TestAdService::ParseFill(value);
+    if (!fill) BadValue(flag, value, "ready, loading or none");
+    return *fill;
+}
+
+RewardOutcome Reward(const std::string& flag, const std::string& value) {
+    const auto outcome = TestAdService::ParseOutcome(value);
+    if (!outcome) BadValue(flag, value, "earned or skipped");
+    return *outcome;
+}
+
+std::int64_t Frames(const std::string& flag, const std::string& value) {
+    const auto frames = ParseInteger<std::int64_t>(value);
+    if (!frames || *frames < 1) BadValue(flag, value, "a positive integer");
+    return *frames;
+}
+
+void ReadableFile(const std::string& path) {
+    std::error_code ec;
+    if (path.empty() || !std::filesystem::is_regular_file(path, ec))
+        throw UsageError("script: no such file " + Quoted(path));
+    std::ifstream probe(path);
+    if (!probe) throw UsageError("script: cannot read " + Quoted(path));
+}
+
+class Parser {
+public:
+    Parser(const std::vector<std::string>& args, RunMode mode) : args_(args), mode_(mode) {}
+
+    CommandLine Parse() {
+        bool scriptGiven = false;
+        for (index_ = 0; index_ < args_.size(); ++index_) {
+            const std::string& arg = args_[index_];
+            if (arg == "--help" || arg == "-h") {
+                result_.help = true;
+            } else if (arg.size() > 2 && arg.rfind("--", 0) == 0) {
+                Flag(arg);
+            } else if (mode_ == RunMode::Sim && (arg == "-" || arg.rfind("-", 0) != 0)) {
+                if (scriptGiven) throw UsageError("more than one script given: " + Quoted(arg));
+                if (arg != "-") ReadableFile(arg);
+                result_.script = arg;
+                scriptGiven = true;
+            } else {
+                throw UsageError("unknown argument " + Quoted(arg));
+            }
+        }
+        return result_;
+    }
+
+private:
+    void Flag(const std::string& arg) {
+        std::string flag = arg;
+        std::optional<std::string> inlineValue;
+        if (const auto eq = arg.find('='); eq != std::string::npos) {
+            flag = arg.substr(0, eq);
+            inlineValue = arg.substr(eq + 1);
+        }
+        GameOptions& o = result_.options;
+        if (flag == "--assets") {
+            o.assetsDir = AssetsDir(flag, Value(flag, inlineValue));
+        } else if (flag == "--store") {
+            const std::string path = Value(flag, inlineValue);
+            if (path.empty()) BadValue(flag, path, "a file path");
+            o.storePath = path;
+        } else if (flag == "--seed") {
+            o.seed = Seed(flag, Value(flag, inlineValue));
+        } else if (flag == "--screen") {
+            Screen(flag, Value(flag, inlineValue), o);
+        } else if (flag == "--ads") {
+            o.ads = Ads(flag, Value(flag, inlineValue));
+        } else if (flag == "--reward") {
+            o.reward = Reward(flag, Value(flag, inlineValue));
+        } else if (flag == "--frames" && mode_ == RunMode::Game) {
+            result_.frames = Frames(flag, Value(flag, inlineValue));
+        } else {
+            throw UsageError("unknown flag " + Quoted(flag));
+        }
+    }
+
+    std::string Value(const std::string& flag, const std::optional<std::string>& inlineValue) {
+        if (inlineValue) return *inlineValue;
+        if (index_ + 1 >= args_.size()) throw UsageError(flag + ": missing value");
+        return args_[++index_];
+    }
+
+    const std::vector<std::string>& args_;
+    RunMode mode_;
+    std::size_t index_ = 0;
+    CommandLine result_;
+};
+
+}  // namespace
+
+const char* ProgramName(RunMode mode) {
+    return mode == RunMode::Game ? "truckload" : "truckload-sim";
+}
+
+std::string CommandLineUsage(RunMode mode) {
+    std::ostringstream out;
+    out << "usage: " << ProgramName(mode)
+        << " [--assets DIR] [--store FILE] [--seed N] [--screen WxH] [--ads ready|loading|none]"
+           " [--reward earned|skipped]";
+    if (mode == RunMode::Game)
+        out << " [--frames N]";
+    else
+        out << " [SCRIPT | -]";
+    out << "\n\n"
+           "  --assets DIR     asset root (default: the shipped assets)\n";
+    if (mode == RunMode::Game)
+        out << "  --store FILE     save file (default: the player's save in the user data folder)\n";
+    else
+        out << "  --store FILE     SQLite store to use and keep (default: a fresh in-memory store)\n";
+    out << "  --seed N         random seed (default: 1)\n"
+           "  --screen WxH     screen size in pixels (default: 720x1280)\n"
+           "  --ads MODE       test ads: ready, loading or none (default: ready)\n"
+           "  --reward MODE    rewarded videos end earned or skipped (default: earned)\n";
+    if (mode == RunMode::Game)
+        out << "  --frames N       stop after N frames (default: run until interrupted)\n";
+    else
+        out << "  SCRIPT           scenario script to run; '-' or nothing reads standard input\n";
+    out << "  --help           show this help\n";
+    return out.str();
+}
+
+CommandLine ParseCommandLine(const std::vector<std::string>& args, RunMode mode) {
+    return Parser(args, mode).Parse();
+}

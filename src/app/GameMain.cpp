@@ -1,0 +1,72 @@
+// truckload: the game. Until the window exists it runs the game loop headless in real time.
+#include <csignal>
+#include <cstdint>
+#include <exception>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/CommandLine.h"
+#include "app/GameBoot.h"
+#include "app/GameLoader.h"
+#include "runtime/Application.h"
+
+namespace {
+
+volatile std::sig_atomic_t stopRequested = 0;
+
+extern "C" void RequestStop(int) {
+    stopRequested = 1;
+}
+
+std::string RunDescription(const CommandLine& commandLine) {
+    if (commandLine.frames) return "for " + std::to_string(*commandLine.frames) + " frames";
+    return "until interrupted (Ctrl+C)";
+}
+
+int RunLoop(rt::Application& app, const GameBoot& boot, const CommandLine& commandLine) {
+    std::int64_t frames = 0;
+    while (!stopRequested && (!commandLine.frames || frames < *commandLine.frames)) {
+        app.Step();
+        ++frames;
+        if (boot.Loader()->Failed()) {
+            std::cerr << "truckload: " << boot.Loader()->Error() << '\n';
+            return kExitFailure;
+        }
+    }
+    std::cout << "truckload: stopped after " << frames << " frames" << std::endl;
+    return kExitOk;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    CommandLine commandLine;
+    try {
+        commandLine = ParseCommandLine(args, RunMode::Game);
+    } catch (const UsageError& e) {
+        std::cerr << "truckload: " << e.what() << "\n\n" << CommandLineUsage(RunMode::Game);
+        return kExitUsage;
+    }
+    if (commandLine.help) {
+        std::cout << CommandLineUsage(RunMode::Game);
+        return kExitOk;
+    }
+
+    try {
+        GameBoot boot(commandLine.options, RunMode::Game);
+        rt::Application app(rt::FrameClock(rt::FrameClock::Mode::Real, GameLoader::kFrameRate));
+        boot.Boot(app);
+        for (const std::string& notice : boot.Notices()) std::cerr << "truckload: " << notice << '\n';
+        std::cout << "truckload: no window yet; running headless in real time at " << GameLoader::kFrameRate
+                  << " fps " << RunDescription(commandLine) << " (save: " << boot.StorePath() << ")"
+                  << std::endl;
+        std::signal(SIGINT, RequestStop);
+        std::signal(SIGTERM, RequestStop);
+        return RunLoop(app, boot, commandLine);
+    } catch (const std::exception& e) {
+        std::cerr << "truckload: " << e.what() << '\n';
+        return kExitFailure;
+    }
+}

@@ -1,0 +1,146 @@
+#include "app/ScenarioDump.h"
+
+#include <algorithm>
+#include <cmath>
+#include <variant>
+
+#include "core/FurnitureController.h"
+#include "core/GameLearnController.h"
+#include "core/GameManager.h"
+#include "core/LevelModel.h"
+#include "runtime/KeyValueStore.h"
+#include "runtime/Node.h"
+#include "scene/CarController.h"
+
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+// Four decimals keep the dump readable and stable across float noise.
+double Rounded(double value) {
+    const double r = std::round(value * 10000.0) / 10000.0;
+    return r == 0.0 ? 0.0 : r;
+}
+
+Json CellJson(const RowColModel& cell) {
+    return Json::array({cell.Row(), cell.Col()});
+}
+
+Json Vec3Json(const rt::Vec3& v) {
+    return Json::array({Rounded(v.x), Rounded(v.y), Rounded(v.z)});
+}
+
+const char* PieceTypeName(FurnitureType type) {
+    switch (type) {
+        case FurnitureType::NORMAL:
+            return "normal";
+        case FurnitureType::BONUS:
+            return "bonus";
+        case FurnitureType::COVER:
+            return "cover";
+    }
+    return "normal";
+}
+
+int ColumnCount(LevelModel& level) {
+    int columns = 0;
+    for (const FurnitureController* piece : level.FurnitureList())
+        columns = std::max(columns, piece->initRowCol.Col() + 1);
+    return columns;
+}
+
+Json LevelJson(LevelModel& level) {
+    Json undo = Json::array();
+    for (const FurnitureController* moved : level.UnDoFurnitureList())
+        undo.push_back(CellJson(moved->initRowCol));
+    return Json{{"lvId", level.LvId()},           {"type", LevelTypeName(level.Type())},
+                {"lockCnt", level.LockCnt()},     {"passGame", level.PassGame()},
+                {"obtainKey", level.ObtainKey()}, {"maxHeightTotal", Rounded(level.MaxHeightTotal())},
+                {"columns", ColumnCount(level)},  {"undo", std::move(undo)}};
+}
+
+Json PieceJson(const FurnitureController& piece) {
+    return Json{{"init", CellJson(piece.initRowCol)},
+                {"cur", CellJson(piece.currentRowCol)},
+                {"parent", piece.parentRowCol ? CellJson(*piece.parentRowCol) : Json(nullptr)},
+                {"type", PieceTypeName(piece.type)},
+                {"name", piece.GetNode().Name()},
+                {"height", Rounded(piece.height)},
+                {"heightTotal", Rounded(piece.heightTotal)},
+                {"heightTotalStackUp", Rounded(piece.heightTotalStackUp)},
+                {"enableFip", piece.enableFip},
+                {"key", piece.isKeyFurniture},
+                {"newLabel", piece.isNewUnLock},
+                {"pos", Vec3Json(piece.GetNode().Position())}};
+}
+
+Json PiecesJson(LevelModel& level) {
+    Json pieces = Json::array();
+    for (const FurnitureController* piece : level.FurnitureList()) pieces.push_back(PieceJson(*piece));
+    return pieces;
+}
+
+Json CarJson(const LevelModel& level) {
+    const CarController* car = level.Car();
+    if (!car) return nullptr;
+    return Json{{"takeStep", car->takeStep}, {"visible", car->GetNode().ActiveInHierarchy()}};
+}
+
+Json HintJson(const GameLearnController* learn) {
+    if (!learn) return nullptr;
+    const bool playing = learn->IsPlaying();
+    auto cell = [playing](const FurnitureController* piece) {
+        return playing && piece ? CellJson(piece->currentRowCol) : Json(nullptr);
+    };
+    return Json{{"playing", playing}, {"start", cell(learn->shownStart)}, {"end", cell(learn->shownEnd)}};
+}
+
+Json StoreJson(const rt::KeyValueStore& store) {
+    Json values = Json::object();
+    for (const auto& [key, value] : store.All()) {
+        std::visit(
+            [&values, &key](const auto& v) {
+                using T = std::decay_t<decltype(v)>;
+                if constexpr (std::is_same_v<T, float>)
+                    values[key] = Rounded(v);
+                else
+                    values[key] = v;
+            },
+            value);
+    }
+    return values;
+}
+
+Json AttributesJson(const std::optional<EventAttributes>& attrs) {
+    Json out = Json::object();
+    if (!attrs) return out;
+    for (const auto& [key, value] : *attrs) std::visit([&out, &key](const auto& v) { out[key] = v; }, value);
+    return out;
+}
+
+Json EventsJson(const std::vector<AnalyticsEvent>& events) {
+    Json out = Json::array();
+    for (const AnalyticsEvent& event : events)
+        out.push_back(Json{{"name", event.name}, {"attrs", AttributesJson(event.attrs)}});
+    return out;
+}
+
+}  // namespace
+
+Json ScenarioDump::Build(std::int64_t frame, double time, GameManager* game, const rt::KeyValueStore& store,
+                         const DumpRecords& records) {
+    LevelModel* level = game ? game->level.get() : nullptr;
+    Json dump;
+    dump["frame"] = frame;
+    dump["time"] = Rounded(time);
+    dump["level"] = level ? LevelJson(*level) : Json(nullptr);
+    dump["pieces"] = level ? PiecesJson(*level) : Json::array();
+    dump["car"] = level ? CarJson(*level) : Json(nullptr);
+    dump["hint"] = game ? HintJson(game->gameLearn) : Json(nullptr);
+    dump["page"] = records.page.empty() ? Json(nullptr) : Json(records.page);
+    dump["store"] = StoreJson(store);
+    dump["events"] = EventsJson(records.events);
+    dump["sounds"] = records.sounds;
+    dump["haptics"] = records.haptics;
+    return dump;
+}

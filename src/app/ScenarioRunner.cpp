@@ -1,0 +1,430 @@
+#include "app/ScenarioRunner.h"
+
+#include <algorithm>
+#include <cmath>
+#include <istream>
+#include <ostream>
+#include <sstream>
+
+#include "ads/StatisticsController.h"
+#include "app/GameLoader.h"
+#include "app/ScenarioDump.h"
+#include "app/ScenarioSolver.h"
+#include "app/StackTouch.h"
+#include "core/FurnitureController.h"
+#include "core/GameEventManager.h"
+#include "core/GameManager.h"
+#include "core/HoldModel.h"
+#include "core/LevelModel.h"
+#include "pages/GameKeyRewardPage.h"
+#include "pages/GamePassPage.h"
+#include "pages/GameSurpriseGiftPage.h"
+#include "pages/PageManager.h"
+#include "progress/ApplicationModel.h"
+#include "runtime/Application.h"
+#include "runtime/Assets.h"
+#include "runtime/Audio.h"
+#include "runtime/Haptics.h"
+#include "runtime/Input.h"
+#include "runtime/KeyValueStore.h"
+#include "runtime/Log.h"
+#include "runtime/Node.h"
+#include "runtime/Scene.h"
+#include "scene/GameAudioManager.h"
+
+namespace {
+
+constexpr int kPageChainLimit = 4;
+
+// A run in the same process as an earlier one (tests) starts from the same state as a new one.
+void ResetProcessState() {
+    ApplicationModel::ResetForTests();
+    rt::Input::Reset();
+    HoldModel& hold = HoldModel::Instance();
+    hold.isHold = false;
+    hold.furniture = nullptr;
+    hold.FTContoller = nullptr;
+    rt::Log::SetEnabled(true);
+    rt::Assets::ClearCache();
+}
+
+int FramesFor(double seconds) {
+    return static_cast<int>(std::ceil(seconds * ScenarioRunner::kFramesPerSecond - 1e-6));
+}
+
+std::string CellText(int row, int col) {
+    return "(" + std::to_string(row) + ", " + std::to_string(col) + ")";
+}
+
+rt::Vec2 DirectionVector(SlideDirection direction) {
+    switch (direction) {
+        case SlideDirection::Left:
+            return {-1.0f, 0.0f};
+        case SlideDirection::Right:
+            return {1.0f, 0.0f};
+        case SlideDirection::Up:
+            return {0.0f, 1.0f};
+        case SlideDirection::Down:
+            return {0.0f, -1.0f};
+    }
+    return {0.0f, 1.0f};
+}
+
+SlideDirection FromRules(rules::Dir dir) {
+    switch (dir) {
+        case rules::Dir::Left:
+            return SlideDirection::Left;
+        case rules::Dir::Right:
+            return SlideDirection::Right;
+        case rules::Dir::Up:
+            return SlideDirection::Up;
+        case rules::Dir::Down:
+            return SlideDirection::Down;
+    }
+    return SlideDirection::Up;
+}
+
+bool IsTutorialLevel(const LevelModel& level) {
+    return level.type == LEVELTYPE::NORMAL && level.lvId <= ApplicationModel::GameLearnMaxLevel;
+}
+
+std::string MoveText(const rules::Move& move) {
+    return "slide " + std::to_string(move.from.row) + " " + std::to_string(move.from.col) + " " +
+           rules::DirName(move.dir);
+}
+
+bool SameStacks(const rules::Board& a, const rules::Board& b) {
+    return std::equal(a.Stacks().begin(), a.Stacks().end(), b.Stacks().begin(), b.Stacks().end(),
+                      [](const rules::Stack& x, const rules::Stack& y) {
+                          return x.base == y.base && x.baseIsCover == y.baseIsCover && x.pieces == y.pieces;
+                      });
+}
+
+}  // namespace
+
+ScenarioRunner::ScenarioRunner(GameOptions options) : boot_(std::move(options), RunMode::Sim) {
+    ResetProcessState();
+    boot_.Configure();
+    app_ = std::make_unique<rt::Application>(rt::FrameClock(rt::FrameClock::Mode::Fixed, kFramesPerSecond));
+    levelStartSubscription_ = GameEventManager::OnGameStartEvent.Subscribe([this](std::int32_t, LEVELTYPE) {
+        ++levelStarts_;
+        pileLoaded_ = false;
+    });
+    loadFinishedSubscription_ =
+        GameEventManager::OnFurnitureLoadFinshedEvent.Subscribe([this] { pileLoaded_ = true; });
+}
+
+ScenarioRunner::~ScenarioRunner() {
+    GameEventManager::OnGameStartEvent.Unsubscribe(levelStartSubscription_);
+    GameEventManager::OnFurnitureLoadFinshedEvent.Unsubscribe(loadFinishedSubscription_);
+    app_.reset();
+    rt::Input::Reset();
+}
+
+int ScenarioRunner::Run(std::istream& script, std::ostream& out, std::ostream& err) {
+    for (const std::string& notice : boot_.Notices()) err << notice << '\n';
+    std::string line;
+    int lineNumber = 0;
+    while (std::getline(script, line)) {
+        ++lineNumber;
+        try {
+            ExecuteLine(line, out, lineNumber);
+        } catch (const ScriptError& e) {
+            err << "line " << e.Line() << ": " << e.what() << '\n';
+            return kExitScriptError;
+        } catch (const ScenarioFailure& e) {
+            err << "line " << lineNumber << ": " << e.what() << '\n';
+            return e.Code();
+        } catch (const std::exception& e) {
+            err << "line " << lineNumber << ": the game stopped: " << e.what() << '\n';
+            return kExitFailure;
+        }
+    }
+    return kExitOk;
+}
+
+ScenarioResult ScenarioRunner::RunScript(const std::string& script) {
+    std::istringstream in(script);
+    std::ostringstream out;
+    std::ostringstream err;
+    ScenarioResult result;
+    result.exitCode = Run(in, out, err);
+    std::istringstream lines(out.str());
+    for (std::string line; std::getline(lines, line);) result.output.push_back(line);
+    result.errors = err.str();
+    return result;
+}
+
+void ScenarioRunner::ExecuteLine(const std::string& line, std::ostream& out, int lineNumber) {
+    if (const auto command = ParseScriptLine(line, lineNumber)) Execute(*command, out);
+}
+
+void ScenarioRunner::Execute(const ScriptCommand& command, std::ostream& out) {
+    switch (command.verb) {
+        case ScriptVerb::Set:
+            Set(command);
+            break;
+        case ScriptVerb::Start:
+            Start(command);
+            break;
+        case ScriptVerb::Frames:
+            Step(command.frames);
+            break;
+        case ScriptVerb::Wait:
+            Step(FramesFor(command.seconds));
+            break;
+        case ScriptVerb::Settle:
+            Settle(command);
+            break;
+        case ScriptVerb::Slide:
+            RequireGame(command);
+            Slide(command.line, command.row, command.col, command.direction);
+            break;
+        case ScriptVerb::PointerDown:
+        case ScriptVerb::PointerMove:
+        case ScriptVerb::PointerUp:
+            Pointer(command);
+            break;
+        case ScriptVerb::Undo:
+            RequireGame(command).UNDOOption();
+            if (GameAudioManager::Instance) GameAudioManager::Instance->PlayButton();
+            Step(1);
+            break;
+        case ScriptVerb::Reset: {
+            GameManager& game = RequireGame(command);
+            game.StartRoutine(game.ResetOption());
+            if (GameAudioManager::Instance) GameAudioManager::Instance->PlayButton();
+            Step(1);
+            break;
+        }
+        case ScriptVerb::Door:
+            RequireGame(command).CloseCarDoor();
+            Step(1);
+            break;
+        case ScriptVerb::Next:
+            RequireGame(command);
+            Next();
+            Step(1);
+            break;
+        case ScriptVerb::Solve:
+            Solve(command);
+            break;
+        case ScriptVerb::Dump:
+            out << Dump().dump() << '\n' << std::flush;
+            break;
+    }
+}
+
+GameManager* ScenarioRunner::Game() const {
+    GameManager* game = GameManager::Instance;
+    if (!game || !app_->ActiveScene() || game->GetScene() != app_->ActiveScene()) return nullptr;
+    return game;
+}
+
+nlohmann::ordered_json ScenarioRunner::Dump() {
+    DumpRecords records;
+    if (PageManager::Instance && Game()) records.page = PageManager::Instance->TakeLastOpenedPage();
+    if (StatisticsController::Instance) records.events = StatisticsController::Instance->TakeRecent();
+    records.sounds.swap(boot_.Audio().played);
+    records.haptics = boot_.Haptics().pulses.size();
+    boot_.Haptics().pulses.clear();
+    const rt::FrameTime& now = app_->Clock().Current();
+    return ScenarioDump::Build(now.frame, now.time, Game(), boot_.Store(), records);
+}
+
+rules::Board ScenarioRunner::CurrentBoard() const {
+    std::vector<rules::Stack> stacks;
+    GameManager* game = Game();
+    if (!game || !game->level) return rules::Board::FromStacks(stacks);
+    const auto& pieces = game->level->FurnitureList();
+    for (const FurnitureController* base : pieces) {
+        if (!(base->currentRowCol == base->initRowCol)) continue;
+        rules::Stack stack;
+        stack.base = {base->initRowCol.Row(), base->initRowCol.Col()};
+        stack.baseIsCover = base->type == FurnitureType::COVER;
+        stack.pieces = static_cast<int>(std::count_if(pieces.begin(), pieces.end(), [base](const auto* p) {
+            return p->currentRowCol == base->initRowCol;
+        }));
+        stacks.push_back(stack);
+    }
+    // A passed level was closed by a cover-onto-cover move.
+    return rules::Board::FromStacks(std::move(stacks), game->PassGame());
+}
+
+bool ScenarioRunner::AcceptsInput() const {
+    const GameManager* game = Game();
+    return game && game->level && game->LockCnt() <= 0 && !game->IsAnimating() && !game->PassGame();
+}
+
+bool ScenarioRunner::Settled() const {
+    const GameManager* game = Game();
+    if (!game || !game->level) return false;
+    if (game->PassGame()) return pileLoaded_;
+    return game->LockCnt() <= 0 && !game->IsAnimating();
+}
+
+void ScenarioRunner::Set(const ScriptCommand& command) {
+    if (started_) throw ScriptError(command.line, "'set' must come before 'start'");
+    rt::KeyValueStore& store = boot_.Store();
+    if (command.integer)
+        store.SetInt(command.key, *command.integer);
+    else
+        store.SetString(command.key, command.text);
+}
+
+void ScenarioRunner::Start(const ScriptCommand& command) {
+    if (started_) throw ScriptError(command.line, "'start' given twice");
+    started_ = true;
+    boot_.Start(*app_);
+    const int maxFrames = FramesFor(kStartTimeoutSeconds);
+    for (int frame = 0;; ++frame) {
+        if (boot_.Loader()->Failed())
+            throw ScenarioFailure(kExitFailure, "start: " + boot_.Loader()->Error());
+        if (AcceptsInput()) return;
+        if (frame >= maxFrames) break;
+        Step(1);
+    }
+    throw ScenarioFailure(kExitStepFailed, "start: the first level did not accept input within 20 s");
+}
+
+void ScenarioRunner::Settle(const ScriptCommand& command) {
+    RequireGame(command);
+    if (!StepUntil([this] { return Settled(); }, kSettleTimeoutSeconds))
+        throw ScenarioFailure(kExitStepFailed, "settle: the level did not come to rest within 10 s");
+}
+
+std::optional<rt::Vec2> ScenarioRunner::StackTouchPoint(int row, int col) const {
+    const std::vector<FurnitureController*> stack = StackAt(row, col);
+    if (stack.empty()) return std::nullopt;
+    return TouchPoint(stack, row, col);
+}
+
+void ScenarioRunner::Slide(int line, int row, int col, SlideDirection direction) {
+    const std::vector<FurnitureController*> stack = StackAt(row, col);
+    if (stack.empty()) throw ScriptError(line, "slide: no stack at " + CellText(row, col));
+    const rt::Vec2 from = TouchPoint(stack, row, col);
+    const rt::Vec2 step = DirectionVector(direction) * (kSlidePixels / kSlideFrames);
+    rt::Input::FeedPointerDown(from);
+    Step(1);
+    for (int i = 1; i <= kSlideFrames; ++i) {
+        pointer_ = from + step * static_cast<float>(i);
+        rt::Input::FeedPointerMove(pointer_);
+        Step(1);
+    }
+    rt::Input::FeedPointerUp(pointer_);
+    Step(1);
+}
+
+void ScenarioRunner::Pointer(const ScriptCommand& command) {
+    if (command.verb == ScriptVerb::PointerUp) {
+        rt::Input::FeedPointerUp(pointer_);
+    } else {
+        pointer_ = {command.x, command.y};
+        if (command.verb == ScriptVerb::PointerDown)
+            rt::Input::FeedPointerDown(pointer_);
+        else
+            rt::Input::FeedPointerMove(pointer_);
+    }
+    Step(1);
+}
+
+// Closes the reward pages the way their close buttons do; the level-complete page, last in
+// that chain, starts the next level. When no page started one, the level starts directly.
+void ScenarioRunner::Next() {
+    const int startsBefore = levelStarts_;
+    PageManager* pages = PageManager::Instance;
+    for (int round = 0; pages && round < kPageChainLimit && levelStarts_ == startsBefore; ++round) {
+        if (pages->keyRewardPage && pages->keyRewardPage->IsOpen())
+            pages->keyRewardPage->Close();
+        else if (pages->surpriseGiftPage && pages->surpriseGiftPage->IsOpen())
+            pages->surpriseGiftPage->Close();
+        else if (pages->gamePassPage && pages->gamePassPage->IsOpen())
+            pages->gamePassPage->Close();
+        else
+            break;
+    }
+    if (levelStarts_ == startsBefore && Game()) Game()->StartGame();
+}
+
+// Plays one move at a time, planning again from each position it reaches. A planned move of a
+// stack hidden behind a taller one is swapped for a visible move that keeps the level passable.
+void ScenarioRunner::Solve(const ScriptCommand& command) {
+    GameManager& game = RequireGame(command);
+    if (game.PassGame()) return;
+    if (!StepUntil([this] { return Settled(); }, kSettleTimeoutSeconds))
+        throw ScenarioFailure(kExitStepFailed, "solve: the level did not come to rest within 10 s");
+    const bool tutorial = IsTutorialLevel(*game.level);
+    const int moveLimit = static_cast<int>(game.level->FurnitureList().size());
+    for (int moves = 0; moves < moveLimit && !game.PassGame(); ++moves) {
+        const rules::Board board = CurrentBoard();
+        const auto plan = ScenarioSolver::Plan(board, tutorial);
+        if (!plan || plan->empty())
+            throw ScenarioFailure(kExitStepFailed, "solve: the position on the board has no solution");
+        const rules::Move move = VisibleMove(board, plan->front(), tutorial);
+        rules::Board expected = board;
+        expected.Apply(move);
+        Slide(command.line, move.from.row, move.from.col, FromRules(move.dir));
+        if (!StepUntil([this] { return Settled(); }, kSettleTimeoutSeconds))
+            throw ScenarioFailure(kExitStepFailed,
+                                  "solve: '" + MoveText(move) + "' did not come to rest within 10 s");
+        const rules::Board landed = CurrentBoard();
+        if (!SameStacks(landed, expected))
+            throw ScenarioFailure(kExitStepFailed, "solve: '" + MoveText(move) +
+                                                       "' did not land as planned (stacks " + landed.Key() +
+                                                       " instead of " + expected.Key() + ")");
+    }
+    if (!game.PassGame())
+        throw ScenarioFailure(kExitStepFailed, "solve: the level was not passed after the planned moves");
+}
+
+rules::Move ScenarioRunner::VisibleMove(const rules::Board& board, const rules::Move& planned,
+                                        bool tutorial) const {
+    auto visible = [this](const rules::Move& m) {
+        const auto stack = StackAt(m.from.row, m.from.col);
+        return !stack.empty() &&
+               StackTouch::Visible(*app_->ActiveScene(), stack, RowColModel(m.from.row, m.from.col))
+                   .has_value();
+    };
+    if (visible(planned)) return planned;
+    for (const rules::Move& move : board.LegalMoves()) {
+        if (ScenarioSolver::IsTakenBack(board, move, tutorial) || !visible(move)) continue;
+        rules::Board after = board;
+        if (after.Apply(move) && (after.IsSolved() || ScenarioSolver::Plan(after, tutorial))) return move;
+    }
+    return planned;
+}
+
+GameManager& ScenarioRunner::RequireGame(const ScriptCommand& command) const {
+    if (!started_) throw ScriptError(command.line, "this command needs 'start' first");
+    GameManager* game = Game();
+    if (!game || !game->level) throw ScenarioFailure(kExitStepFailed, "the game scene is not running");
+    return *game;
+}
+
+void ScenarioRunner::Step(int frames) {
+    if (frames > 0) app_->Step(frames);
+}
+
+bool ScenarioRunner::StepUntil(const std::function<bool()>& done, double seconds) {
+    const int maxFrames = FramesFor(seconds);
+    for (int frame = 0; frame < maxFrames && !done(); ++frame) Step(1);
+    return done();
+}
+
+std::vector<FurnitureController*> ScenarioRunner::StackAt(int row, int col) const {
+    std::vector<FurnitureController*> stack;
+    GameManager* game = Game();
+    if (!game || !game->level) return stack;
+    const RowColModel cell(row, col);
+    for (FurnitureController* piece : game->level->FurnitureList())
+        if (piece->currentRowCol == cell) stack.push_back(piece);
+    return stack;
+}
+
+rt::Vec2 ScenarioRunner::TouchPoint(const std::vector<FurnitureController*>& stack, int row, int col) const {
+    const auto point = StackTouch::Point(*app_->ActiveScene(), stack, RowColModel(row, col));
+    if (!point)
+        throw ScenarioFailure(kExitStepFailed,
+                              "slide: the stack at " + CellText(row, col) + " is not on screen");
+    return *point;
+}

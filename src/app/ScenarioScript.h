@@ -1,0 +1,62 @@
+#pragma once
+// One line of a scenario script, parsed. A '#' at the start of a word begins a comment; blank
+// lines and comment lines parse to nothing.
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+enum class ScriptVerb {
+    Set,
+    Start,
+    Frames,
+    Wait,
+    Settle,
+    Slide,
+    PointerDown,
+    PointerMove,
+    PointerUp,
+    Undo,
+    Reset,
+    Door,
+    Next,
+    Solve,
+    Dump,
+};
+
+enum class SlideDirection { Left, Right, Up, Down };
+
+struct ScriptCommand {
+    ScriptVerb verb = ScriptVerb::Dump;
+    int line = 0;
+    // set
+    std::string key;
+    std::string text;                     // the value as written
+    std::optional<std::int32_t> integer;  // the value, when it is an integer
+    // frames
+    int frames = 0;
+    // wait
+    double seconds = 0.0;
+    // slide
+    int row = 0;
+    int col = 0;
+    SlideDirection direction = SlideDirection::Up;
+    // pointer down / move
+    float x = 0.0f;
+    float y = 0.0f;
+};
+
+// A script line that cannot run; what() is the message without the line number.
+class ScriptError : public std::runtime_error {
+public:
+    ScriptError(int line, const std::string& message) : std::runtime_error(message), line_(line) {}
+    int Line() const { return line_; }
+
+private:
+    int line_;
+};
+
+// Throws ScriptError for an unknown command or malformed arguments.
+std::optional<ScriptCommand> ParseScriptLine(std::string_view line, int lineNumber);
+const char* SlideDirectionName(SlideDirection direction);

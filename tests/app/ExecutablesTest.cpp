@@ -1,0 +1,104 @@
+// The two executables as a user runs them: flags, exit codes, the headless game loop.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kGame = std::string(TRUCKLOAD_BINARY_DIR) + "/src/app/truckload";
+const std::string kSim = std::string(TRUCKLOAD_BINARY_DIR) + "/src/app/truckload-sim";
+
+struct Outcome {
+    int exitCode = -1;
+    std::string output;  // stdout and stderr together
+};
+
+Outcome Shell(const std::string& command) {
+    Outcome outcome;
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (!pipe) return outcome;
+    std::array<char, 4096> buffer{};
+    while (const std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe))
+        outcome.output.append(buffer.data(), n);
+    const int status = pclose(pipe);
+    outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return outcome;
+}
+
+class ExecutablesTest : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!fs::exists(kGame) || !fs::exists(kSim)) GTEST_SKIP() << "executables not built";
+        dir_ =
+            fs::temp_directory_path() /
+            ("truckload_exe_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::string Store() const { return (dir_ / "progress.db").string(); }
+    fs::path dir_;
+};
+
+TEST_F(ExecutablesTest, WrongFlagsExitTwoWithUsage) {
+    for (const std::string& command : {kSim + " --ads maybe", kSim + " --seed", kGame + " --frames 0",
+                                       kGame + " --bogus", kSim + " /no/such/script.txt"}) {
+        const Outcome outcome = Shell(command);
+        EXPECT_EQ(outcome.exitCode, 2) << command << "\n" << outcome.output;
+        EXPECT_NE(outcome.output.find("usage:"), std::string::npos) << command;
+    }
+    const Outcome flag = Shell(kSim + " --ads maybe");
+    EXPECT_NE(flag.output.find("--ads: bad value 'maybe'"), std::string::npos) << flag.output;
+}
+
+TEST_F(ExecutablesTest, HelpPrintsUsageAndSucceeds) {
+    const Outcome game = Shell(kGame + " --help");
+    EXPECT_EQ(game.exitCode, 0);
+    EXPECT_NE(game.output.find("--frames N"), std::string::npos);
+    EXPECT_EQ(Shell(kSim + " --help").exitCode, 0);
+}
+
+TEST_F(ExecutablesTest, GameRunsHeadlessForTheFramesAsked) {
+    const Outcome outcome = Shell(kGame + " --frames 45 --store " + Store());
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.output;
+    EXPECT_NE(outcome.output.find("headless"), std::string::npos) << outcome.output;
+    EXPECT_NE(outcome.output.find("stopped after 45 frames"), std::string::npos) << outcome.output;
+    EXPECT_TRUE(fs::exists(dir_ / "analytics.db"));
+}
+
+TEST_F(ExecutablesTest, GameStopsCleanlyOnSigterm) {
+    const Outcome outcome =
+        Shell(kGame + " --store " + Store() + " & pid=$!; sleep 1; kill -TERM $pid; wait $pid");
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.output;
+    EXPECT_NE(outcome.output.find("stopped after"), std::string::npos) << outcome.output;
+}
+
+TEST_F(ExecutablesTest, GameMovesACorruptSaveAsideAndStarts) {
+    std::ofstream(Store(), std::ios::binary) << "definitely not an sqlite file, just junk bytes";
+    const Outcome outcome = Shell(kGame + " --frames 40 --store " + Store());
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.output;
+    EXPECT_NE(outcome.output.find("corrupt"), std::string::npos) << outcome.output;
+    EXPECT_NE(outcome.output.find("stopped after 40 frames"), std::string::npos) << outcome.output;
+}
+
+TEST_F(ExecutablesTest, SimReadsAFileOrStandardInput) {
+    const fs::path script = dir_ / "script.txt";
+    std::ofstream(script) << "start\ndump\n";
+    const Outcome fromFile = Shell(kSim + " " + script.string());
+    EXPECT_EQ(fromFile.exitCode, 0) << fromFile.output;
+    EXPECT_NE(fromFile.output.find("\"lvId\":1"), std::string::npos) << fromFile.output;
+    const Outcome fromStdin = Shell("printf 'start\\nbogus\\n' | " + kSim + " -");
+    EXPECT_EQ(fromStdin.exitCode, 3);
+    EXPECT_NE(fromStdin.output.find("line 2: unknown command 'bogus'"), std::string::npos)
+        << fromStdin.output;
+}
+
+}  // namespace

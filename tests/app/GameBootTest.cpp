@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "ads/AdManager.h"
+#include "ads/StatisticsController.h"
+#include "app/GameBoot.h"
+#include "app/GameLoader.h"
+#include "core/GameManager.h"
+#include "progress/ApplicationModel.h"
+#include "runtime/Application.h"
+#include "runtime/Assets.h"
+#include "runtime/Input.h"
+#include "runtime/KeyValueStore.h"
+#include "runtime/Random.h"
+#include "runtime/Scene.h"
+#include "scene/GameAudioManager.h"
+
+namespace {
+
+class GameBootTest : public testing::Test {
+protected:
+    void SetUp() override { ApplicationModel::ResetForTests(); }
+    void TearDown() override { ApplicationModel::ResetForTests(); }
+};
+
+TEST_F(GameBootTest, GameSceneWaitsForTheDataThenReplacesTheScene) {
+    GameBoot boot(GameOptions{}, RunMode::Sim);
+    rt::Application app;
+    boot.Boot(app);
+    EXPECT_NE(AdManager::Instance, nullptr);
+    EXPECT_NE(StatisticsController::Instance, nullptr);
+    EXPECT_NE(GameAudioManager::Instance, nullptr);
+
+    int frames = 0;
+    while (!boot.Loader()->DataLoaded() && frames < 30) {
+        app.Step();
+        ++frames;
+        if (!boot.Loader()->DataLoaded()) {
+            EXPECT_FALSE(boot.Loader()->GameSceneActive()) << "frame " << frames;
+        }
+    }
+    ASSERT_TRUE(boot.Loader()->DataLoaded());
+    EXPECT_GE(frames, 3) << "the data load takes at least three frames";
+    EXPECT_TRUE(app.RunUntil([&boot] { return boot.Loader()->GameSceneActive(); }, 1.0));
+    ASSERT_NE(app.ActiveScene(), nullptr);
+    EXPECT_EQ(app.ActiveScene()->Name(), "GAME");
+    EXPECT_EQ(app.Clock().TargetFrameRate(), 30);
+}
+
+// Without the data the game scene must never take over, however long the run goes on.
+TEST_F(GameBootTest, BrokenDataKeepsTheGameSceneBack) {
+    namespace fs = std::filesystem;
+    const fs::path assets = fs::temp_directory_path() / "truckload_boot_broken_assets";
+    fs::remove_all(assets);
+    fs::copy(TRUCKLOAD_TEST_ASSETS, assets, fs::copy_options::recursive);
+    std::ofstream(assets / "GameData" / "Furniture.json") << "{\"not\": \"a list\"}";
+    GameOptions options;
+    options.assetsDir = assets.string();
+    GameBoot boot(options, RunMode::Sim);
+    rt::Application app;
+    boot.Boot(app);
+    app.Step(90);
+    EXPECT_TRUE(boot.Loader()->Failed());
+    EXPECT_NE(boot.Loader()->Error().find("GameData/Furniture"), std::string::npos) << boot.Loader()->Error();
+    EXPECT_FALSE(boot.Loader()->GameSceneActive());
+    EXPECT_EQ(app.ActiveScene(), nullptr);
+    fs::remove_all(assets);
+}
+
+// Test ads that fill after a delay only get there when the ad service is updated every frame.
+TEST_F(GameBootTest, AdServiceAdvancesEveryFrame) {
+    GameOptions options;
+    options.ads = AdFill::Loading;
+    GameBoot boot(options, RunMode::Sim);
+    rt::Application app;
+    boot.Boot(app);
+    app.RunFor(2.0);
+    EXPECT_FALSE(AdManager::Instance->IsRewardReady("mute", "default"));
+    app.RunFor(1.5);
+    EXPECT_TRUE(AdManager::Instance->IsRewardReady("mute", "default"));
+}
+
+TEST_F(GameBootTest, OptionsReachTheRuntime) {
+    GameOptions options;
+    options.seed = 99;
+    options.screenWidth = 1080;
+    options.screenHeight = 2340;
+    GameBoot boot(options, RunMode::Sim);
+    boot.Configure();
+    EXPECT_EQ(rt::Random::CurrentSeed(), 99u);
+    EXPECT_EQ(rt::Screen::Width(), 1080);
+    EXPECT_EQ(rt::Screen::Height(), 2340);
+    EXPECT_EQ(&rt::Prefs::Store(), &boot.Store());
+    EXPECT_TRUE(boot.StorePath().empty()) << "the runner starts from a fresh in-memory store";
+    EXPECT_TRUE(rt::Assets::Exists("GameData/Level")) << "the shipped assets by default";
+}
+
+}  // namespace
