@@ -188,6 +188,10 @@ LevelDataModel* ApplicationModel::GetBonus() {
 
 // Within the list the stored definition itself; past its end a fresh copy from the second half
 // of the list, cycling, so a long-time player never runs out of levels.
+namespace {
+constexpr std::size_t kKeptCopies = 4;
+}  // namespace
+
 LevelDataModel* ApplicationModel::HandOut(std::vector<LevelDataModel>& list,
                                           std::vector<LevelDataModel>& originals, std::int32_t passed,
                                           LEVELTYPE type) {
@@ -202,6 +206,8 @@ LevelDataModel* ApplicationModel::HandOut(std::vector<LevelDataModel>& list,
         const std::size_t repeatedCount = list.size() - firstRepeated;
         handedOutCopies.push_back(originals[firstRepeated + (index - list.size()) % repeatedCount]);
         level = &handedOutCopies.back();
+        // Only the level in play uses its copy; older copies can go (a deque keeps the rest valid).
+        while (handedOutCopies.size() > kKeptCopies) handedOutCopies.pop_front();
     }
     level->type = type;
     level->lvId = static_cast<std::int32_t>(index + 1);

@@ -223,10 +223,10 @@ TEST_F(LevelSequenceTest, PastTheEndCyclesTheSecondHalfWithFreshCopies) {
     EXPECT_EQ(markers,
               (std::vector<std::int32_t>{119, 110, 111, 112, 113, 114, 115, 116, 117, 118, 119, 110, 111}));
     // The stored definition went out first; its repeat was copied from the file's version, not
-    // from the board it had become, and earlier copies stay valid and untouched.
+    // from the board it had become, and the previous level's copy stays valid and untouched.
     EXPECT_EQ(handedOut[0], &ApplicationModel::levelDataList[19]);
-    EXPECT_EQ(handedOut[1]->lvId, 21);
-    EXPECT_TRUE(handedOut[1]->arrange2DList.empty());
+    EXPECT_EQ(handedOut[11]->lvId, 31);
+    EXPECT_TRUE(handedOut[11]->arrange2DList.empty());
 
     data->SetBonusPassLevel(5);
     const LevelDataModel* bonus = ApplicationModel::GetBonus();
