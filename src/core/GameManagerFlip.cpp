@@ -2,6 +2,7 @@
 // flattening of the pile.
 #include <algorithm>
 
+#include "core/FlipRotation.h"
 #include "core/FurnitureController.h"
 #include "core/GameEventManager.h"
 #include "core/GameLearnController.h"
@@ -22,38 +23,6 @@ namespace {
 constexpr float kFlipStepSeconds = 0.15f;
 constexpr float kPulseScale = 1.05f;
 constexpr float kPulseSeconds = 0.1f;
-
-rt::Vec3 FlipRotation(GAMEDIRECT direction) {
-    switch (direction) {
-        case GAMEDIRECT::LEFT:
-            return {0.0f, 0.0f, 180.0f};
-        case GAMEDIRECT::RIGHT:
-            return {0.0f, 0.0f, -180.0f};
-        case GAMEDIRECT::UP:
-            return {180.0f, 0.0f, 0.0f};
-        case GAMEDIRECT::DOWN:
-            return {-180.0f, 0.0f, 0.0f};
-        case GAMEDIRECT::UNKNOWN:
-            break;
-    }
-    return rt::Vec3(0.0f);
-}
-
-rt::Vec3 WobbleRotation(GAMEDIRECT direction) {
-    switch (direction) {
-        case GAMEDIRECT::LEFT:
-            return {0.0f, 0.0f, 15.0f};
-        case GAMEDIRECT::RIGHT:
-            return {0.0f, 0.0f, -15.0f};
-        case GAMEDIRECT::UP:
-            return {15.0f, 0.0f, 0.0f};
-        case GAMEDIRECT::DOWN:
-            return {-15.0f, 0.0f, 0.0f};
-        case GAMEDIRECT::UNKNOWN:
-            break;
-    }
-    return rt::Vec3(0.0f);
-}
 
 GamePage* Hud() {
     return PageManager::Instance != nullptr ? PageManager::Instance->gamePage : nullptr;

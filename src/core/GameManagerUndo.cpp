@@ -1,4 +1,5 @@
 // Taking flips back: the rollback of one flip, the undo button and the reset routine.
+#include "core/FlipRotation.h"
 #include "core/FurnitureController.h"
 #include "core/GameLearnController.h"
 #include "core/GameManager.h"
@@ -23,22 +24,6 @@ GAMEDIRECT FlipDirectionOf(const FurnitureController& moved) {
     if (seen == GAMEDIRECT::UP) return GAMEDIRECT::DOWN;
     if (seen == GAMEDIRECT::DOWN) return GAMEDIRECT::UP;
     return seen;
-}
-
-rt::Vec3 RollbackRotation(GAMEDIRECT flip) {
-    switch (flip) {
-        case GAMEDIRECT::LEFT:
-            return {0.0f, 0.0f, 90.0f};
-        case GAMEDIRECT::RIGHT:
-            return {0.0f, 0.0f, -90.0f};
-        case GAMEDIRECT::UP:
-            return {90.0f, 0.0f, 0.0f};
-        case GAMEDIRECT::DOWN:
-            return {-90.0f, 0.0f, 0.0f};
-        case GAMEDIRECT::UNKNOWN:
-            break;
-    }
-    return rt::Vec3(0.0f);
 }
 
 }  // namespace
