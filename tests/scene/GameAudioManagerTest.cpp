@@ -50,14 +50,14 @@ TEST_F(GameAudioManagerTest, EachOperationStartsItsOwnSource) {
     EXPECT_EQ(GameAudioManager::Instance, audioManager);
     for (const Sound& sound : kSounds) {
         audio->played.clear();
-        (audioManager->*sound.play)();
+        std::invoke(sound.play, audioManager);
         EXPECT_EQ(Played(), std::vector<std::string>{sound.clip}) << sound.clip;
     }
 }
 
 TEST_F(GameAudioManagerTest, SoundOffPlaysNothingUntilSwitchedOn) {
     ApplicationModel::isOpenSound = false;
-    for (const Sound& sound : kSounds) (audioManager->*sound.play)();
+    for (const Sound& sound : kSounds) std::invoke(sound.play, audioManager);
     EXPECT_TRUE(Played().empty());
     EXPECT_EQ(audioManager->gemIdx, 0);
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <nlohmann/json.hpp>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -96,12 +96,21 @@ TEST(ContentLevels, FirstLevelsTeachTheRuleAndLateOnesFillTheBoard) {
     EXPECT_GE(fullBoards, 5u) << "of the last ten levels";
 }
 
+// Words of letters and digits separated by single spaces: safe as a file name on every platform.
+static bool IsSafeName(const std::string& name) {
+    if (name.empty() || name.front() == ' ' || name.back() == ' ') return false;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(name[i]);
+        if (c == ' ' ? name[i - 1] == ' ' : !std::isalnum(c)) return false;
+    }
+    return true;
+}
+
 TEST(ContentFurniture, CatalogueNamesAreSafeAndDistinct) {
     auto names = FurnitureNames();
     EXPECT_GE(names.size(), 24u);
     EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size());
-    const std::regex safe("[A-Za-z0-9]+( [A-Za-z0-9]+)*");
-    for (const std::string& name : names) EXPECT_TRUE(std::regex_match(name, safe)) << '"' << name << '"';
+    for (const std::string& name : names) EXPECT_TRUE(IsSafeName(name)) << '"' << name << '"';
 }
 
 TEST(ContentFurniture, EveryPieceHasAPrefabThatStacksAndIsTouched) {
