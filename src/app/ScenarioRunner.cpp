@@ -372,6 +372,7 @@ void ScenarioRunner::Solve(const ScriptCommand& command) {
             throw ScenarioFailure(kExitStepFailed, "solve: '" + MoveText(move) +
                                                        "' did not land as planned (stacks " + landed.Key() +
                                                        " instead of " + expected.Key() + ")");
+        if (solveMoveObserver_) solveMoveObserver_();
     }
     if (!game.PassGame())
         throw ScenarioFailure(kExitStepFailed, "solve: the level was not passed after the planned moves");

@@ -9,6 +9,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/GameBoot.h"
@@ -42,7 +43,7 @@ struct ScenarioResult {
 
 class ScenarioRunner {
 public:
-    static constexpr int kFramesPerSecond = 30;
+    static constexpr int kFramesPerSecond = kScriptFrameRate;
     static constexpr double kStartTimeoutSeconds = 20.0;
     static constexpr double kSettleTimeoutSeconds = 10.0;
     static constexpr float kSlidePixels = 80.0f;
@@ -80,6 +81,8 @@ public:
     int LevelStarts() const { return levelStarts_; }
     // The screen point a `slide` at (row, col) puts the finger on; nothing when no stack is there.
     std::optional<rt::Vec2> StackTouchPoint(int row, int col) const;
+    // Called after each move of `solve` has come to rest, so a bot can check the board there.
+    void SetSolveMoveObserver(std::function<void()> observer) { solveMoveObserver_ = std::move(observer); }
 
 private:
     void Set(const ScriptCommand& command);
@@ -105,4 +108,5 @@ private:
     bool pileLoaded_ = false;
     std::uint64_t levelStartSubscription_ = 0;
     std::uint64_t loadFinishedSubscription_ = 0;
+    std::function<void()> solveMoveObserver_;
 };

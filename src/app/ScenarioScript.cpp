@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <system_error>
 #include <type_traits>
 #include <vector>
@@ -111,8 +112,11 @@ private:
     ScriptCommand Wait() {
         constexpr const char* kUsage = "wait SECONDS";
         if (words_.size() != 2) Malformed(kUsage);
+        // Longer than the most frames a step can count is no wait the runner can do.
+        constexpr double kMaxSeconds =
+            static_cast<double>(std::numeric_limits<int>::max()) / kScriptFrameRate;
         const auto seconds = Number<double>(words_[1]);
-        if (!seconds || *seconds < 0.0) Malformed(kUsage);
+        if (!seconds || *seconds < 0.0 || *seconds > kMaxSeconds) Malformed(kUsage);
         command_.verb = ScriptVerb::Wait;
         command_.seconds = *seconds;
         return command_;

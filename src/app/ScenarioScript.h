@@ -7,6 +7,9 @@
 #include <string>
 #include <string_view>
 
+// Frames per second of virtual time a script runs at.
+inline constexpr int kScriptFrameRate = 30;
+
 enum class ScriptVerb {
     Set,
     Start,

@@ -9,4 +9,6 @@ enum class CARDOOR : std::int32_t { INSITE = 0, OUTSITE = 1, BEHIND = 2 };
 class EnumModel {};
 
 // "normal" / "bonus", as analytics reports a level type.
-inline std::string LevelTypeName(LEVELTYPE type) { return type == LEVELTYPE::BONUS ? "bonus" : "normal"; }
+inline std::string LevelTypeName(LEVELTYPE type) {
+    return type == LEVELTYPE::BONUS ? "bonus" : "normal";
+}

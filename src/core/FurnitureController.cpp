@@ -15,18 +15,17 @@ constexpr float kCoverDropHeight = 5.0f;
 constexpr float kCoverDropSeconds = 0.5f;
 constexpr float kCoverStackPadding = 0.1f;
 
-// Vertical size of the piece's collision box in the piece's local units: the box may sit on the
-// piece itself or on one of its children, whose own scales then count too.
+// Vertical size of the piece's collision box in the piece's local units (the frame stacks are
+// measured in): the box may sit on the piece itself or on one of its children, whose own scales
+// then count too, but the piece's own scale never does.
 float ColliderHeight(rt::Node& piece) {
     auto* box = piece.GetComponent<rt::BoxCollider>();
-    if (box != nullptr) return box->size.y * piece.LocalScale().y;
+    if (box != nullptr) return box->size.y;
     box = piece.GetComponentInChildren<rt::BoxCollider>(true);
     if (box == nullptr) return 0.0f;
     float scale = 1.0f;
-    for (rt::Node* n = &box->GetNode(); n != nullptr; n = n->Parent()) {
+    for (rt::Node* n = &box->GetNode(); n != nullptr && n != &piece; n = n->Parent())
         scale *= n->LocalScale().y;
-        if (n == &piece) break;
-    }
     return box->size.y * scale;
 }
 

@@ -18,8 +18,8 @@ public:
     void Awake() override;      // subscribes to the flip event
     void OnDestroy() override;  // unsubscribes
 
-    void Init(const RowColModel& initRowCol, FurnitureType type, const rt::Vec3& initPosition, bool isNewUnLock,
-              rt::Node* newLable);
+    void Init(const RowColModel& initRowCol, FurnitureType type, const rt::Vec3& initPosition,
+              bool isNewUnLock, rt::Node* newLable);
     void PlayCoverLandingAnimation(std::function<void(int, rt::Vec3)> callBack, int idx, float delayTime);
     void Flip(FurnitureController* aimFTController);
     void FlipAimFT(FurnitureController* flipFTController);

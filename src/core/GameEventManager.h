@@ -17,7 +17,9 @@ public:
     static void SendOnFurnitureFlipEvent(const RowColModel& aimRowCol, const RowColModel& flipRowCol) {
         OnFurnitureFlipEvent.Invoke(aimRowCol, flipRowCol);
     }
-    static void SendOnGameStartEvent(std::int32_t lvId, LEVELTYPE type) { OnGameStartEvent.Invoke(lvId, type); }
+    static void SendOnGameStartEvent(std::int32_t lvId, LEVELTYPE type) {
+        OnGameStartEvent.Invoke(lvId, type);
+    }
     static void SendOnFurnitureLoadFinshedEvent() { OnFurnitureLoadFinshedEvent.Invoke(); }
     static void SendOnFurnitureUnLockEvent(std::int32_t furnitureIndex) {
         OnFurnitureUnLockEvent.Invoke(furnitureIndex);

@@ -28,6 +28,14 @@ GamePage* Hud() {
     return PageManager::Instance != nullptr ? PageManager::Instance->gamePage : nullptr;
 }
 
+// A wobble or a landing pulse may still be playing on a stack that is picked up again; a flip
+// starts from the upright, full-size pose so that those tweens cannot undo its half turn.
+void PutAtRest(rt::Node& node) {
+    node.GetScene()->Tweens().KillTarget(&node);
+    node.SetLocalRotation(rt::Quat(1.0f, 0.0f, 0.0f, 0.0f));
+    node.SetLocalScale(rt::Vec3(1.0f));
+}
+
 void PlayFlipFeedback() {
     GameHaptics::MediumImpact();
     if (GameAudioManager::Instance != nullptr) GameAudioManager::Instance->PlayFlip();
@@ -42,10 +50,14 @@ void GameManager::FlipHoldFurniture(GAMEDIRECT slipDirect, FurnitureController* 
     rt::Node& holdNode = hold->GetNode();
     rt::Node& aimNode = aimFTController->GetNode();
 
+    PutAtRest(holdNode);
+
     const float landingY =
         holdNode.LocalPosition().y + hold->heightTotalStackUp + aimFTController->heightTotalStackUp;
     const rt::Vec3 landing(0.0f, landingY, 0.0f);
     holdNode.SetParent(&aimNode, true);
+    // A target still pulsing from its last landing must not shrink the stack put onto it.
+    holdNode.SetLocalScale(rt::Vec3(1.0f));
     const rt::Vec3 local = holdNode.LocalPosition();
     const float arcTopY = holdNode.Position().y + hold->heightTotal + aimFTController->heightTotal;
     const rt::Vec3 arcTop(local.x, arcTopY, local.z);
@@ -144,6 +156,8 @@ void GameManager::CheckAndFlyFurnitrueObatinKey(FurnitureController* aimFurnitur
 void GameManager::SlipHoldFingerNotFindAim(GAMEDIRECT slipDirect) {
     rt::Node& node = HoldModel::Instance().FTContoller->GetNode();
     GetScene()->Tweens().KillTarget(&node);
+    // The landing pulse may be among the stopped tweens.
+    node.SetLocalScale(rt::Vec3(1.0f));
     const rt::Vec3 wobble = WobbleRotation(slipDirect);
     rt::tween::LocalRotate(node, wobble, 0.15f)->SetEase(rt::Ease::InOutQuad).OnComplete([] {
         if (GameAudioManager::Instance != nullptr) GameAudioManager::Instance->PlayShake();

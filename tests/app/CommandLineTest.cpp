@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -51,7 +52,8 @@ TEST(CommandLineTest, ReadsEveryCommonFlagInBothSpellings) {
 }
 
 TEST(CommandLineTest, SimTakesOneScriptOrStdin) {
-    const auto path = std::filesystem::temp_directory_path() / "truckload_cmdline_script.txt";
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("truckload_cmdline_script_" + std::to_string(::getpid()) + ".txt");
     std::ofstream(path) << "start\n";
     EXPECT_EQ(ParseCommandLine({path.string()}, RunMode::Sim).script, path.string());
     EXPECT_EQ(ParseCommandLine({"-"}, RunMode::Sim).script, "-");

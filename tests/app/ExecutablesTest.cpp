@@ -1,6 +1,7 @@
 // The two executables as a user runs them: flags, exit codes, the headless game loop.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -36,9 +37,9 @@ class ExecutablesTest : public testing::Test {
 protected:
     void SetUp() override {
         if (!fs::exists(kGame) || !fs::exists(kSim)) GTEST_SKIP() << "executables not built";
-        dir_ =
-            fs::temp_directory_path() /
-            ("truckload_exe_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+        dir_ = fs::temp_directory_path() /
+               ("truckload_exe_" + std::to_string(getpid()) + "_" +
+                std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }

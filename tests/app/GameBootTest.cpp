@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -52,7 +53,8 @@ TEST_F(GameBootTest, GameSceneWaitsForTheDataThenReplacesTheScene) {
 // Without the data the game scene must never take over, however long the run goes on.
 TEST_F(GameBootTest, BrokenDataKeepsTheGameSceneBack) {
     namespace fs = std::filesystem;
-    const fs::path assets = fs::temp_directory_path() / "truckload_boot_broken_assets";
+    const fs::path assets =
+        fs::temp_directory_path() / ("truckload_boot_broken_assets_" + std::to_string(::getpid()));
     fs::remove_all(assets);
     fs::copy(TRUCKLOAD_TEST_ASSETS, assets, fs::copy_options::recursive);
     std::ofstream(assets / "GameData" / "Furniture.json") << "{\"not\": \"a list\"}";

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -34,9 +35,8 @@ bool HasEvent(const Json& dump, const std::string& name) {
 class TempDir {
 public:
     TempDir() {
-        path_ = fs::temp_directory_path() /
-                ("truckload_app_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        path_ = fs::temp_directory_path() / ("truckload_app_" + std::to_string(::getpid()) + "_" +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(path_);
         fs::create_directories(path_);
     }
@@ -225,6 +225,25 @@ TEST(ScenarioRunnerTest, SolvePassesShippedLevels) {
         EXPECT_TRUE(HasEvent(after, "game_finish")) << setup;
         EXPECT_FALSE(after["page"].is_null()) << setup;
     }
+}
+
+// Cover, furniture, cover in one row: whichever moves first, the last move cannot be cover onto cover.
+TEST(ScenarioRunnerTest, SolveStopsWithExitFourOnABoardWithNoSolution) {
+    TempDir dir;
+    const fs::path assets = dir / "assets";
+    fs::copy(TRUCKLOAD_TEST_ASSETS, assets, fs::copy_options::recursive);
+    for (const auto& entry : fs::directory_iterator(assets / "GameData"))
+        if (entry.path().stem() == "Level") fs::remove(entry.path());
+    std::ofstream(assets / "GameData" / "Level.json")
+        << "[{\"lvId\": 1, \"arrange2DList\": [[0, 1, 0, -1]]}]";
+    GameOptions options;
+    options.assetsDir = assets.string();
+    const ScenarioResult result = RunScenario("start\n# no way through\nsolve\ndump\n", options);
+    EXPECT_EQ(result.exitCode, kExitStepFailed) << result.errors;
+    EXPECT_NE(result.errors.find("line 3: solve: the position on the board has no solution"),
+              std::string::npos)
+        << result.errors;
+    EXPECT_TRUE(result.output.empty());
 }
 
 TEST(ScenarioRunnerTest, NextStartsTheFollowingLevel) {

@@ -1,6 +1,7 @@
 // A bot plays 200 levels of the shipped content in one run, mixing random slides (legal and
 // not), undos and resets, then passes each level with `solve`, and checks the stack
-// bookkeeping after every move at rest and that nothing accumulates from level to level.
+// bookkeeping after every move at rest (its own and those of `solve`) and that nothing
+// accumulates from level to level.
 #include <gtest/gtest.h>
 #include <malloc.h>
 
@@ -129,12 +130,27 @@ public:
             else
                 Do("reset");
             Do("settle");
-            if (!Game().PassGame()) {
-                const std::string fault = BookkeepingFault(Game());
-                ASSERT_TRUE(fault.empty()) << "level " << level << " after action " << i << ": " << fault;
-                ASSERT_LE(Tweens(), kTweenLimitAtRest) << "level " << level;
-            }
+            CheckAtRest("level " + std::to_string(level) + " after action " + std::to_string(i));
+            if (testing::Test::HasFailure()) return;
         }
+    }
+
+    // Plays the level to its pass, checking the board after every move it makes.
+    void Solve(int level) {
+        int move = 0;
+        runner_.SetSolveMoveObserver([this, level, &move] {
+            CheckAtRest("level " + std::to_string(level) + " after solve move " + std::to_string(move++));
+        });
+        Do("solve");
+        runner_.SetSolveMoveObserver(nullptr);
+    }
+
+    // The pile of a passed level is regrouped for the truck, so only boards in play are checked.
+    void CheckAtRest(const std::string& where) {
+        if (Game().PassGame()) return;
+        const std::string fault = BookkeepingFault(Game());
+        EXPECT_TRUE(fault.empty()) << where << ": " << fault;
+        EXPECT_LE(Tweens(), kTweenLimitAtRest) << where;
     }
 
     // Random moves may leave no way to pass; the laid-out board always has one.
@@ -144,6 +160,7 @@ public:
         if (ScenarioSolver::Plan(runner_.CurrentBoard(), tutorial)) return;
         Do("reset");
         Do("settle");
+        CheckAtRest("level " + std::to_string(level.lvId) + " after the reset of a lost board");
     }
 
     GameManager& Game() { return *runner_.Game(); }
@@ -178,19 +195,24 @@ TEST(SoakTest, TwoHundredLevelsKeepTheBookkeepingAndMemoryFlat) {
         ASSERT_TRUE(game.level);
         ASSERT_TRUE(runner.AcceptsInput());
         ASSERT_TRUE(BookkeepingFault(game).empty()) << BookkeepingFault(game);
+        ASSERT_LE(bot.Tweens(), kTweenLimitAtRest);
 
+        // Everything but the new level's pieces (and their key markers and labels) is the same
+        // at every level start: nothing of earlier levels stays behind, under the board or elsewhere.
         rt::Scene& scene = *runner.App().ActiveScene();
-        const std::size_t outside = scene.NodeCount() - SubtreeSize(*game.gameUI.furnitureRoot);
+        std::size_t outside = scene.NodeCount();
+        for (const FurnitureController* piece : game.level->FurnitureList())
+            outside -= SubtreeSize(piece->GetNode());
         if (level == 1) sceneNodesOutsideBoard = outside;
-        ASSERT_EQ(outside, sceneNodesOutsideBoard) << "nodes outside the board grew at level start";
+        ASSERT_EQ(outside, sceneNodesOutsideBoard) << "nodes besides the pieces grew at level start";
         if (level == kMemoryFromLevel) residentAtMark = ResidentKb();
 
         bot.Wander(level);
-        if (testing::Test::HasFatalFailure()) return;
+        if (testing::Test::HasFailure()) return;
         if (!game.PassGame()) bot.ResetWhenLost();
-        bot.Do("solve");
+        bot.Solve(level);
+        if (testing::Test::HasFailure()) return;
         ASSERT_TRUE(game.PassGame());
-        if (testing::Test::HasFatalFailure()) return;
         for (int door = 0; door < 3; ++door) bot.Do("door");
         bot.Do("wait 3");
         runner.Dump();  // drains the records of the level

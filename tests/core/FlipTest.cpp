@@ -167,3 +167,33 @@ TEST_F(CoreFixture, NewFurnitureLabelGoesAtTheFirstMoveOfItsPiece) {
     EXPECT_FALSE(labelled->newLable->ActiveSelf());
     EXPECT_FALSE(labelled->isNewUnLock);
 }
+
+// Input is free again the moment a flip lands, while the target still pulses and a wobble may
+// still play: a stack moved then must still end turned over and at its own size.
+TEST_F(CoreFixture, FlipRightAfterALandingOrAWobbleStillEndsTurnedOverAtFullSize) {
+    UseNormalLevels(std::vector<Board>(6, Board{{1, 1, 1, -1}, {-1, -1, 1, -1}}));
+    SetNormalPassed(5);
+    LoadGame();
+    Settle();
+    FurnitureController* second = PieceAt(0, 1);
+    FurnitureController* third = PieceAt(0, 2);
+    FurnitureController* below = PieceAt(1, 2);
+
+    FlipAndSettle(0, 0, GAMEDIRECT::RIGHT);  // the second piece now pulses
+    Step(2);
+    SlideToward(second, GAMEDIRECT::UP);  // a wobble cuts the pulse short
+    Step(3);
+    SlideToward(second, GAMEDIRECT::RIGHT);  // turned over while still leaning
+    ASSERT_EQ(Level().UnDoFurnitureList().size(), 2u);
+    Settle();
+    Step(2);
+    FlipAndSettle(1, 2, GAMEDIRECT::UP);  // onto a target that is still pulsing
+    ASSERT_EQ(Level().UnDoFurnitureList().size(), 3u);
+    Step(20);
+
+    EXPECT_NEAR(AngleTo(second->GetNode(), {0.0f, 0.0f, -180.0f}), 0.0f, 0.05f);
+    EXPECT_NEAR(AngleTo(below->GetNode(), {180.0f, 0.0f, 0.0f}), 0.0f, 0.05f);
+    for (const FurnitureController* piece : Level().FurnitureList())
+        EXPECT_NEAR(piece->GetNode().LossyScale().y, 1.0f, 1e-4f) << piece->GetNode().Name();
+    EXPECT_NEAR(third->GetNode().LocalScale().x, 1.0f, 1e-4f);
+}

@@ -2,6 +2,7 @@
 #include "core/GameEventManager.h"
 #include "runtime/BoxCollider.h"
 #include "runtime/Node.h"
+#include "runtime/Prefab.h"
 
 namespace {
 
@@ -33,6 +34,36 @@ TEST_F(CoreFixture, PieceHeightsComeFromTheCollisionBox) {
     for (const FurnitureController* piece : Level().FurnitureList())
         tallest = std::max(tallest, piece->height);
     EXPECT_FLOAT_EQ(Game().MaxHeightTotal(), tallest);
+}
+
+// Stacks are measured in the pieces' own frames, so a template's scale must not count twice.
+TEST_F(CoreFixture, PieceHeightIsTheBoxSizeInThePiecesOwnUnits) {
+    UseNormalLevels({{{0, 0, -1, -1}}, {{0, 0, -1, -1}}});
+    LoadGame();
+    const rt::Prefab scaledCover = rt::Prefab::FromText(
+        R"({"name": "BigCover", "scale": [2, 2, 2],
+            "collider": {"size": [1, 0.5, 1], "center": [0, 0.25, 0], "layer": 11}})",
+        "BigCover");
+    Game().gameUI.furnitureCover = &scaledCover;
+    SetNormalPassed(1);
+    Game().StartGame();
+    Settle();
+    const FurnitureController* cover = PieceAt(0, 0);
+    EXPECT_FLOAT_EQ(cover->height, 0.5f);
+    EXPECT_FLOAT_EQ(cover->heightSelfStackUp, 0.35f);
+
+    // A box on a child counts the child's scale, not the piece's.
+    const rt::Prefab childBox = rt::Prefab::FromText(
+        R"({"name": "ChildBoxCover", "scale": [2, 2, 2],
+            "children": [{"name": "Box", "scale": [1, 3, 1],
+                          "collider": {"size": [1, 0.25, 1], "layer": 11}}]})",
+        "ChildBoxCover");
+    Game().gameUI.furnitureCover = &childBox;
+    SetNormalPassed(2);
+    Game().StartGame();
+    Settle();
+    EXPECT_FLOAT_EQ(PieceAt(0, 0)->height, 0.75f);
+    app.reset();
 }
 
 TEST_F(CoreFixture, StackHeightsAddOnAFlipAndComeBackExactlyOnItsRollback) {
