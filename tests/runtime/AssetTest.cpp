@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "AssetErrorOf.h"
 #include "runtime/Assets.h"
 #include "runtime/Prefab.h"
 
@@ -25,15 +26,6 @@ protected:
 private:
     std::string previousRoot_;
 };
-
-std::string ErrorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const rt::AssetError& error) {
-        return error.what();
-    }
-    return "";
-}
 
 TEST_F(AssetTest, DefaultRootIsTheShippedAssetFolder) {
     rt::Assets::SetRoot(TRUCKLOAD_DEFAULT_ASSETS);

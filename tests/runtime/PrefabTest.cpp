@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "AssetErrorOf.h"
 #include "runtime/Animator.h"
 #include "runtime/Assets.h"
 #include "runtime/BoxCollider.h"
@@ -42,15 +43,6 @@ void ExpectNear(const rt::Vec3& actual, const rt::Vec3& expected) {
     EXPECT_NEAR(actual.x, expected.x, 1e-4f);
     EXPECT_NEAR(actual.y, expected.y, 1e-4f);
     EXPECT_NEAR(actual.z, expected.z, 1e-4f);
-}
-
-std::string ErrorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const rt::AssetError& error) {
-        return error.what();
-    }
-    return "";
 }
 
 class PrefabTest : public ::testing::Test {
