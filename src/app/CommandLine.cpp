@@ -3,6 +3,7 @@
 #include <charconv>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <limits>
 #include <sstream>
 #include <system_error>
@@ -180,4 +181,19 @@ std::string CommandLineUsage(RunMode mode) {
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args, RunMode mode) {
     return Parser(args, mode).Parse();
+}
+
+std::optional<int> ReadCommandLine(int argc, char** argv, RunMode mode, CommandLine& commandLine) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    try {
+        commandLine = ParseCommandLine(args, mode);
+    } catch (const UsageError& e) {
+        std::cerr << ProgramName(mode) << ": " << e.what() << "\n\n" << CommandLineUsage(mode);
+        return kExitUsage;
+    }
+    if (commandLine.help) {
+        std::cout << CommandLineUsage(mode);
+        return kExitOk;
+    }
+    return std::nullopt;
 }

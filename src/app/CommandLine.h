@@ -26,3 +26,6 @@ const char* ProgramName(RunMode mode);
 std::string CommandLineUsage(RunMode mode);
 // `args` without the program name. Throws UsageError.
 CommandLine ParseCommandLine(const std::vector<std::string>& args, RunMode mode);
+// What both mains do first: parse argv into `commandLine`. Returns the exit code when the run
+// ends here (a wrong flag: message and usage on stderr; --help: usage on stdout).
+std::optional<int> ReadCommandLine(int argc, char** argv, RunMode mode, CommandLine& commandLine);

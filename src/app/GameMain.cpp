@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <exception>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,18 +42,9 @@ int RunLoop(rt::Application& app, const GameBoot& boot, const CommandLine& comma
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::vector<std::string> args(argv + 1, argv + argc);
     CommandLine commandLine;
-    try {
-        commandLine = ParseCommandLine(args, RunMode::Game);
-    } catch (const UsageError& e) {
-        std::cerr << "truckload: " << e.what() << "\n\n" << CommandLineUsage(RunMode::Game);
-        return kExitUsage;
-    }
-    if (commandLine.help) {
-        std::cout << CommandLineUsage(RunMode::Game);
-        return kExitOk;
-    }
+    if (const std::optional<int> exitCode = ReadCommandLine(argc, argv, RunMode::Game, commandLine))
+        return *exitCode;
 
     try {
         GameBoot boot(commandLine.options, RunMode::Game);

@@ -2,6 +2,7 @@
 #include <exception>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,18 +10,9 @@
 #include "app/ScenarioRunner.h"
 
 int main(int argc, char** argv) {
-    const std::vector<std::string> args(argv + 1, argv + argc);
     CommandLine commandLine;
-    try {
-        commandLine = ParseCommandLine(args, RunMode::Sim);
-    } catch (const UsageError& e) {
-        std::cerr << "truckload-sim: " << e.what() << "\n\n" << CommandLineUsage(RunMode::Sim);
-        return kExitUsage;
-    }
-    if (commandLine.help) {
-        std::cout << CommandLineUsage(RunMode::Sim);
-        return kExitOk;
-    }
+    if (const std::optional<int> exitCode = ReadCommandLine(argc, argv, RunMode::Sim, commandLine))
+        return *exitCode;
 
     std::ifstream file;
     std::istream* script = &std::cin;
