@@ -63,6 +63,11 @@ Tween& Tween::OnUpdate(std::function<void()> callback) {
     return *this;
 }
 
+Tween& Tween::OnEnd(std::function<void()> callback) {
+    onEnd_ = std::move(callback);
+    return *this;
+}
+
 float Tween::FullDuration() const {
     if (loops_ < 0) return std::numeric_limits<float>::infinity();
     return duration_ * static_cast<float>(loops_);
@@ -72,6 +77,7 @@ void Tween::Kill(bool complete) {
     if (!IsActive()) return;
     if (complete) Complete();
     killed_ = true;
+    RunEnd();
 }
 
 void Tween::Complete() {
@@ -128,6 +134,8 @@ void Tween::PlayAt(float loopTime, int loopIndex) {
 void Tween::ReleaseCallbacks() {
     onComplete_ = nullptr;
     onUpdate_ = nullptr;
+    // A tween dropped unfinished (its sequence killed) still ends.
+    RunEnd();
 }
 
 void Tween::Begin() {
@@ -182,6 +190,13 @@ void Tween::Finish() {
     // Moved out first: the callback may replace it or drop the last reference to what it captured.
     auto callback = std::move(onComplete_);
     onComplete_ = nullptr;
+    if (callback) callback();
+    RunEnd();
+}
+
+void Tween::RunEnd() {
+    auto callback = std::move(onEnd_);
+    onEnd_ = nullptr;
     if (callback) callback();
 }
 

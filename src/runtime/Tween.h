@@ -14,6 +14,9 @@
 // - Killing (by handle, id or target) stops a tween where it is, without its callbacks; with
 //   complete = true it first jumps to its end values and then calls OnComplete. A tween whose
 //   target node is destroyed is killed quietly.
+// - OnEnd runs exactly once whichever way a tween ends: after OnComplete when it completes, at
+//   the kill when it is killed (also by its target's destruction or its sequence being killed),
+//   so what it releases (a lock hold, say) is never left behind.
 // - Ease::Unset means the default ease, OutQuad.
 #include <cstdint>
 #include <functional>
@@ -50,6 +53,7 @@ public:
     Tween& SetTarget(const void* target);
     Tween& OnComplete(std::function<void()> callback);
     Tween& OnUpdate(std::function<void()> callback);
+    Tween& OnEnd(std::function<void()> callback);
 
     const std::string& Id() const { return id_; }
     const void* Target() const { return target_; }
@@ -108,6 +112,7 @@ private:
     float StepLoops(float dt);
     void NotifyUpdate();
     void Finish();
+    void RunEnd();
     // Puts the tween at `time` since its start without running callbacks.
     void Seek(float time);
     void Rewind();
@@ -129,6 +134,7 @@ private:
     bool inSequence_ = false;
     std::function<void()> onComplete_;
     std::function<void()> onUpdate_;
+    std::function<void()> onEnd_;
     TweenManager* manager_ = nullptr;
     Node* owner_ = nullptr;
     std::int64_t bornFrame_ = -1;

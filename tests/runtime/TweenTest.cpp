@@ -350,3 +350,40 @@ TEST_F(TweenTest, KillAllFromACallbackStopsTheRestOfThePass) {
 }
 
 }  // namespace
+
+// OnEnd runs exactly once however the tween ends, so what it releases is never left behind.
+TEST_F(SceneFixture, OnEndRunsOnceOnCompletionKillDestructionAndSequenceKill) {
+    rt::Node* a = scene.CreateNode("a");
+    rt::Node* b = scene.CreateNode("b");
+    rt::Node* c = scene.CreateNode("c");
+    rt::Node* d = scene.CreateNode("d");
+    int completed = 0, killed = 0, destroyed = 0, nested = 0;
+    std::vector<std::string> order;
+    tween::LocalMoveX(*a, 1.0f, 0.1f)
+        ->OnComplete([&] { order.push_back("complete"); })
+        .OnEnd([&] {
+            ++completed;
+            order.push_back("end");
+        });
+    auto k = tween::LocalMoveX(*b, 1.0f, 1.0f);
+    k->OnEnd([&] { ++killed; });
+    tween::LocalMoveX(*c, 1.0f, 1.0f)->OnEnd([&] { ++destroyed; });
+    auto inner = tween::LocalMoveX(*d, 1.0f, 1.0f);
+    inner->OnEnd([&] { ++nested; });
+    auto seq = tween::NewSequence(*d);
+    seq->Append(inner);
+    Step(5);
+    EXPECT_EQ(completed, 1);
+    EXPECT_EQ(order, (std::vector<std::string>{"complete", "end"}));
+    k->Kill();
+    k->Kill();
+    EXPECT_EQ(killed, 1);
+    c->Destroy();
+    Step();
+    EXPECT_EQ(destroyed, 1);
+    seq->Kill();
+    Step();
+    EXPECT_EQ(nested, 1);
+    Step(40);
+    EXPECT_EQ(completed + killed + destroyed + nested, 4);
+}
