@@ -5,11 +5,9 @@
 
 #include "runtime/Component.h"
 #include "runtime/Math.h"
+#include "runtime/Renderer.h"
 
 namespace rt {
-
-class Scene;
-class Camera;
 
 enum class MeshShape { Box, Cylinder, Sphere, Cone, Quad };
 
@@ -19,20 +17,6 @@ public:
     Vec3 size{1.0f};
     Vec3 offset{0.0f};
     Vec4 color{1.0f};
-};
-
-// Draws a scene through a camera. The headless renderer only counts what it would draw.
-class Renderer {
-public:
-    virtual ~Renderer() = default;
-    virtual void Render(Scene& scene, const Camera& camera) = 0;
-};
-
-class HeadlessRenderer final : public Renderer {
-public:
-    void Render(Scene& scene, const Camera& camera) override;
-    int lastDrawCount = 0;
-    int frames = 0;
 };
 
 }  // namespace rt

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/Application.h"
 #include "runtime/Audio.h"
 #include "runtime/BoxCollider.h"
 #include "runtime/Component.h"
@@ -235,17 +236,16 @@ TEST_F(SceneTest, WidgetsAndDevicesOnNodes) {
     image->SetFillAmount(-0.2f);
     EXPECT_EQ(image->FillAmount(), 0.0f);
 
-    auto audio = std::make_shared<HeadlessAudio>();
-    Audio::Use(audio);
-    scene.CreateNode("Sound")->AddComponent<AudioSource>("click")->Play();
-    EXPECT_EQ(audio->played, (std::vector<std::string>{"click"}));
-    Audio::Use(nullptr);
-    EXPECT_NE(&Audio::Device(), audio.get());  // back to a fresh headless device
-    auto haptics = std::make_shared<HeadlessHaptics>();
-    Haptics::Use(haptics);
-    Haptics::Device().Pulse(HapticKind::Medium);
-    EXPECT_EQ(haptics->pulses, (std::vector<HapticKind>{HapticKind::Medium}));
-    Haptics::Use(nullptr);
+    {
+        // The scene needs no application, but its sounds go to the running one's devices.
+        Application app;
+        AudioRecorder& audio = app.GetPlatform().RecordAudio();
+        HapticRecorder& haptics = app.GetPlatform().RecordHaptics();
+        scene.CreateNode("Sound")->AddComponent<AudioSource>("click")->Play();
+        Haptics::Device().Pulse(HapticKind::Medium);
+        EXPECT_EQ(audio.played, (std::vector<std::string>{"click"}));
+        EXPECT_EQ(haptics.pulses, (std::vector<HapticKind>{HapticKind::Medium}));
+    }
 
     auto* effect = scene.CreateNode("Skid")->AddComponent<ParticleEffect>();
     effect->duration = 0.5f;

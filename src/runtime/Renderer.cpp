@@ -1,8 +1,9 @@
-#include "runtime/MeshRenderer.h"
+#include "runtime/Renderer.h"
 
 #include <cmath>
 
 #include "runtime/Camera.h"
+#include "runtime/MeshRenderer.h"
 #include "runtime/Node.h"
 #include "runtime/Scene.h"
 
