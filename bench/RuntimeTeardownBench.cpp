@@ -57,20 +57,26 @@ BENCHMARK(BM_DestroyNodesWithTweens)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
-// A few nodes destroyed while many other tweens keep running: the cost should follow the
-// destroyed nodes' own tweens, not every tween of the scene.
+// Ten nodes destroyed while many other tweens keep running: the frame should cost what a frame
+// without them costs (plain_frame_us, the tween pass over all the others) plus the ten nodes'
+// own teardown, not a scan of every tween per node.
 void BM_DestroyFewAmongManyTweens(benchmark::State& state) {
     rt::Scene scene("bench");
     NodesWithTweens(scene, nullptr, static_cast<int>(state.range(0)) / 2);
+    double plainSeconds = 0.0;
     for (auto _ : state) {
         const std::vector<rt::Node*> nodes = NodesWithTweens(scene, nullptr, 10);
         scene.Update(kFrame);
-        const auto begin = Clock::now();
+        auto begin = Clock::now();
+        scene.Update(kFrame);
+        plainSeconds += std::chrono::duration<double>(Clock::now() - begin).count();
+        begin = Clock::now();
         for (rt::Node* node : nodes) node->Destroy();
         scene.Update(kFrame);
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - begin).count());
     }
     state.counters["other_tweens"] = static_cast<double>(state.range(0));
+    state.counters["plain_frame_us"] = plainSeconds * 1e6 / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_DestroyFewAmongManyTweens)->Arg(10000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 

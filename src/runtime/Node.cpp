@@ -6,6 +6,7 @@
 #include "runtime/Component.h"
 #include "runtime/Log.h"
 #include "runtime/Scene.h"
+#include "runtime/Tween.h"
 
 namespace rt {
 
@@ -276,6 +277,19 @@ std::unique_ptr<Node> Node::DetachFromParent() {
     return self;
 }
 
+void Node::DetachTornDownChildren(std::vector<std::unique_ptr<Node>>& out) {
+    auto kept = children_.begin();
+    for (auto& child : children_) {
+        if (child->tornDown_) {
+            child->parent_ = nullptr;
+            out.push_back(std::move(child));
+        } else {
+            *kept++ = std::move(child);
+        }
+    }
+    children_.erase(kept, children_.end());
+}
+
 // --- Lifetime ----------------------------------------------------------------------------------
 
 void Node::MarkSubtreeDestroyed() {
@@ -318,13 +332,31 @@ void Node::TearDown() {
         c->destroyCalled = true;
         c->OnDestroy();
         c->StopAllRoutines();
-        if (Scene* scene = c->GetNode().scene_) {
-            scene->OnComponentDestroyed(c);
-            scene->Tweens().KillTarget(c);
-        }
+        if (Scene* scene = c->GetNode().scene_) scene->OnComponentDestroyed(c);
+        const TweenTarget target(*c);
+        TweenManager::KillRegistered(c->GetNode(), &target, false);
     }
-    for (Node* n : nodes)
-        if (n->scene_) n->scene_->Tweens().KillTarget(n);
+    for (Node* n : nodes) TweenManager::KillRegistered(*n, nullptr, false);
+}
+
+void Node::RegisterTween(const std::shared_ptr<Tween>& tween) const {
+    if (tweens_.size() >= tweensPruneAt_) {
+        std::erase_if(tweens_, [](const std::weak_ptr<Tween>& weak) {
+            const std::shared_ptr<Tween> t = weak.lock();
+            return !t || t->IsRetired();
+        });
+        // Doubling keeps the pruning at a constant cost per registration.
+        tweensPruneAt_ = std::max<std::size_t>(8, 2 * tweens_.size());
+    }
+    tweens_.push_back(tween);
+}
+
+std::vector<std::shared_ptr<Tween>> Node::RegisteredTweens() const {
+    std::vector<std::shared_ptr<Tween>> out;
+    out.reserve(tweens_.size());
+    for (const std::weak_ptr<Tween>& weak : tweens_)
+        if (std::shared_ptr<Tween> t = weak.lock()) out.push_back(std::move(t));
+    return out;
 }
 
 }  // namespace rt

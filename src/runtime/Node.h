@@ -14,6 +14,7 @@ namespace rt {
 
 class Component;
 class Scene;
+class Tween;
 
 class Node {
 public:
@@ -127,11 +128,20 @@ public:
     void AttachComponent(std::unique_ptr<Component> component);
     void SetSceneRecursive(Scene* scene);
     std::unique_ptr<Node> DetachFromParent();
+    // Takes out every child that is torn down, in one pass over the children, keeping the order
+    // of the rest; appends them to `out` in their order.
+    void DetachTornDownChildren(std::vector<std::unique_ptr<Node>>& out);
     void MarkTransformDirty();
     // OnDisable then OnDestroy on every component of the subtree (parents first), their routines
-    // stopped and the tweens on these nodes killed; the nodes are freed afterwards by the owner.
+    // stopped and the tweens registered on these nodes killed; the nodes are freed afterwards by
+    // the owner.
     void TearDown();
     bool IsTornDown() const { return tornDown_; }
+    // The tweens that end with this node: owned by it, or aimed at it or one of its components.
+    // Bookkeeping only, so a const node (a tween's target) takes registrations too.
+    void RegisterTween(const std::shared_ptr<Tween>& tween) const;
+    // Those of them still alive, in the order they were registered.
+    std::vector<std::shared_ptr<Tween>> RegisteredTweens() const;
 
 private:
     template <class T>
@@ -157,6 +167,9 @@ private:
     Scene* scene_ = nullptr;
     std::vector<std::unique_ptr<Node>> children_;
     std::vector<std::unique_ptr<Component>> components_;
+    mutable std::vector<std::weak_ptr<Tween>> tweens_;
+    // The registered list drops its finished tweens when it reaches this size.
+    mutable std::size_t tweensPruneAt_ = 8;
 
     Vec3 localPosition_{0.0f};
     Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};

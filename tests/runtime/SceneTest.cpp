@@ -155,7 +155,7 @@ TEST_F(SceneTest, DestroyedNodesTakeTheirTweensAndCollidersWithThem) {
     tween::Move(*a, {10, 0, 0}, 1.0f)->OnComplete([&completed] { completed = true; });
     a->AddComponent<BoxCollider>(Vec3(1.0f), Vec3(0.0f), 3);
     Frame();
-    EXPECT_TRUE(scene.Tweens().IsTweening(a));
+    EXPECT_TRUE(scene.Tweens().IsTweening(*a));
     const Ray down{{a->Position().x, 5, 0}, {0, -1, 0}};
     EXPECT_TRUE(scene.Raycast(down, 100, 1u << 3).has_value());
     a->Destroy();

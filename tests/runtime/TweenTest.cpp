@@ -136,7 +136,7 @@ TEST_F(TweenTest, FadeFloatAndPathDriveTheirValues) {
     float volume = 1.0f;
     tween::Fade(*image, 0.0f, 0.2f);
     tween::Float(
-        *node, &volume, [&] { return volume; }, [&](float v) { volume = v; }, 3.0f, 0.2f)
+        *node, {}, [&] { return volume; }, [&](float v) { volume = v; }, 3.0f, 0.2f)
         ->SetEase(rt::Ease::Linear);
     const rt::Vec3 start(0, 0, -300), end(400, 600, -300), c2 = (start + end) * 0.5f + rt::Vec3(-300, 0, 0);
     rt::Node* coin = scene.CreateNode("coin");
@@ -147,7 +147,8 @@ TEST_F(TweenTest, FadeFloatAndPathDriveTheirValues) {
     EXPECT_NEAR(volume, 2.0f, 1e-5f);
     const rt::Vec3 mid = 0.5f * start + 0.375f * c2 + 0.125f * end;
     EXPECT_NEAR(glm::length(coin->LocalPosition() - mid), 0.0f, 1e-3f);
-    EXPECT_TRUE(scene.Tweens().IsTweening(&volume));
+    EXPECT_TRUE(scene.Tweens().IsTweening(*node)) << "a Float tween with no target aims at its owner";
+    EXPECT_TRUE(scene.Tweens().IsTweening(*image));
     Step(3);
     EXPECT_FLOAT_EQ(image->Alpha(), 0.0f);
     EXPECT_NEAR(glm::length(coin->LocalPosition() - end), 0.0f, 1e-3f);
@@ -247,12 +248,12 @@ TEST_P(TweenKillTest, StopsOnlyWhatMatches) {
     tween::LocalMoveX(*other, 1.0f, 0.3f)->SetEase(rt::Ease::Linear).OnComplete([&] { ++otherDone; });
     Step(3);
     const int killed = c.byId ? scene.Tweens().KillById("showGamePassPage", c.complete)
-                              : scene.Tweens().KillTarget(page, c.complete);
+                              : scene.Tweens().KillTarget(*page, c.complete);
     EXPECT_EQ(killed, 1);
     const float expectedX = c.complete ? 1.0f : 1.0f / 3.0f;
     EXPECT_NEAR(page->LocalPosition().x, expectedX, 1e-5f);
     EXPECT_EQ(pageDone, c.complete ? 1 : 0);
-    EXPECT_FALSE(scene.Tweens().IsTweening(page));
+    EXPECT_FALSE(scene.Tweens().IsTweening(*page));
     Step(9);
     EXPECT_NEAR(page->LocalPosition().x, expectedX, 1e-5f);
     EXPECT_EQ(pageDone, c.complete ? 1 : 0);
@@ -288,7 +289,7 @@ TEST_F(TweenTest, DestroyingTheNodeKillsItsTweensQuietly) {
     auto fade = tween::Fade(*image, 0.0f, 1.0f);
     float x = 0.0f;
     auto value = tween::Float(
-        *child, &x, [&] { return x; }, [&](float v) { x = v; }, 1.0f, 1.0f);
+        *child, {}, [&] { return x; }, [&](float v) { x = v; }, 1.0f, 1.0f);
     for (auto& t : {move, fade, value}) t->OnComplete([&] { ++calls; });
     Step(2);
     node->Destroy();
@@ -359,12 +360,10 @@ TEST_F(SceneFixture, OnEndRunsOnceOnCompletionKillDestructionAndSequenceKill) {
     rt::Node* d = scene.CreateNode("d");
     int completed = 0, killed = 0, destroyed = 0, nested = 0;
     std::vector<std::string> order;
-    tween::LocalMoveX(*a, 1.0f, 0.1f)
-        ->OnComplete([&] { order.push_back("complete"); })
-        .OnEnd([&] {
-            ++completed;
-            order.push_back("end");
-        });
+    tween::LocalMoveX(*a, 1.0f, 0.1f)->OnComplete([&] { order.push_back("complete"); }).OnEnd([&] {
+        ++completed;
+        order.push_back("end");
+    });
     auto k = tween::LocalMoveX(*b, 1.0f, 1.0f);
     k->OnEnd([&] { ++killed; });
     tween::LocalMoveX(*c, 1.0f, 1.0f)->OnEnd([&] { ++destroyed; });
