@@ -14,6 +14,12 @@ Node::Node(std::string name) : name_(std::move(name)) {}
 
 Node::~Node() {
     if (!tornDown_) TearDown();
+    // Tweens that outlive the node (a handle holds them) forget it.
+    for (Tween* t = firstTween_; t;) {
+        Tween::Registration& registration = t->RegistrationOn(*this);
+        t = registration.next;
+        registration = {};
+    }
 }
 
 bool Node::ActiveInHierarchy() const {
@@ -339,23 +345,10 @@ void Node::TearDown() {
     for (Node* n : nodes) TweenManager::KillRegistered(*n, nullptr, false);
 }
 
-void Node::RegisterTween(const std::shared_ptr<Tween>& tween) const {
-    if (tweens_.size() >= tweensPruneAt_) {
-        std::erase_if(tweens_, [](const std::weak_ptr<Tween>& weak) {
-            const std::shared_ptr<Tween> t = weak.lock();
-            return !t || t->IsRetired();
-        });
-        // Doubling keeps the pruning at a constant cost per registration.
-        tweensPruneAt_ = std::max<std::size_t>(8, 2 * tweens_.size());
-    }
-    tweens_.push_back(tween);
-}
-
 std::vector<std::shared_ptr<Tween>> Node::RegisteredTweens() const {
     std::vector<std::shared_ptr<Tween>> out;
-    out.reserve(tweens_.size());
-    for (const std::weak_ptr<Tween>& weak : tweens_)
-        if (std::shared_ptr<Tween> t = weak.lock()) out.push_back(std::move(t));
+    for (Tween* t = firstTween_; t; t = t->RegistrationOn(*this).next)
+        if (std::shared_ptr<Tween> alive = t->weak_from_this().lock()) out.push_back(std::move(alive));
     return out;
 }
 

@@ -137,10 +137,9 @@ public:
     // the owner.
     void TearDown();
     bool IsTornDown() const { return tornDown_; }
-    // The tweens that end with this node: owned by it, or aimed at it or one of its components.
-    // Bookkeeping only, so a const node (a tween's target) takes registrations too.
-    void RegisterTween(const std::shared_ptr<Tween>& tween) const;
-    // Those of them still alive, in the order they were registered.
+    // The tweens that end with this node (owned by it, or aimed at it or one of its components)
+    // and may still play, in the order they were made. Tweens register themselves (Tween::Bind)
+    // and leave when they are finished with or freed.
     std::vector<std::shared_ptr<Tween>> RegisteredTweens() const;
 
 private:
@@ -167,9 +166,12 @@ private:
     Scene* scene_ = nullptr;
     std::vector<std::unique_ptr<Node>> children_;
     std::vector<std::unique_ptr<Component>> components_;
-    mutable std::vector<std::weak_ptr<Tween>> tweens_;
-    // The registered list drops its finished tweens when it reaches this size.
-    mutable std::size_t tweensPruneAt_ = 8;
+    // Ends of the list of registered tweens, linked through the tweens themselves. Bookkeeping
+    // only, so a const node (a tween's target) takes registrations too.
+    mutable Tween* firstTween_ = nullptr;
+    mutable Tween* lastTween_ = nullptr;
+
+    friend class Tween;
 
     Vec3 localPosition_{0.0f};
     Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};

@@ -28,7 +28,9 @@ TweenTarget::TweenTarget(const Component& component) : node_(&component.GetNode(
 
 Tween::Tween(float duration) : duration_(std::max(duration, 0.0f)) {}
 
-Tween::~Tween() = default;
+Tween::~Tween() {
+    UnregisterAll();
+}
 
 Tween& Tween::SetDelay(float seconds) {
     delay_ = std::max(seconds, 0.0f);
@@ -67,10 +69,42 @@ Tween& Tween::OnEnd(std::function<void()> callback) {
 }
 
 void Tween::Bind(Node& owner, const TweenTarget& target) {
+    UnregisterAll();
     target_ = target;
-    const TweenHandle self = shared_from_this();
-    owner.RegisterTween(self);
-    if (const Node* aimed = target.GetNode(); aimed && aimed != &owner) aimed->RegisterTween(self);
+    Register(owner, registrations_[0]);
+    if (const Node* aimed = target.GetNode(); aimed && aimed != &owner) Register(*aimed, registrations_[1]);
+}
+
+// Appended last, so a node's list keeps the order the tweens were made in.
+void Tween::Register(const Node& node, Registration& registration) {
+    registration = {&node, nullptr};
+    if (node.lastTween_)
+        node.lastTween_->RegistrationOn(node).next = this;
+    else
+        node.firstTween_ = this;
+    node.lastTween_ = this;
+}
+
+// A node's list is short (the tweens it has running), so finding the one before is cheap.
+void Tween::Unregister(Registration& registration) {
+    const Node* node = registration.node;
+    if (!node) return;
+    Tween* previous = nullptr;
+    for (Tween* t = node->firstTween_; t != this; t = t->RegistrationOn(*node).next) previous = t;
+    if (previous)
+        previous->RegistrationOn(*node).next = registration.next;
+    else
+        node->firstTween_ = registration.next;
+    if (node->lastTween_ == this) node->lastTween_ = previous;
+    registration = {};
+}
+
+void Tween::UnregisterAll() {
+    for (Registration& registration : registrations_) Unregister(registration);
+}
+
+Tween::Registration& Tween::RegistrationOn(const Node& node) {
+    return registrations_[0].node == &node ? registrations_[0] : registrations_[1];
 }
 
 bool Tween::IsRunning() const {
@@ -146,6 +180,8 @@ void Tween::ReleaseCallbacks() {
     onComplete_ = nullptr;
     onUpdate_ = nullptr;
     retired_ = true;
+    // It never plays again, so no node needs to end it.
+    UnregisterAll();
     // A tween dropped unfinished (its sequence killed) still ends.
     RunEnd();
 }
@@ -250,6 +286,7 @@ Sequence::~Sequence() {
         if (!item.tween || item.tween->sequence_ != this) continue;
         item.tween->sequence_ = nullptr;
         item.tween->retired_ = true;
+        item.tween->UnregisterAll();
     }
 }
 

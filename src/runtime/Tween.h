@@ -101,8 +101,6 @@ public:
     bool IsInSequence() const { return inSequence_; }
     // Active, and so is every sequence it is nested in: it may still play.
     bool IsRunning() const;
-    // Finished with for good (it ended and let go of its callbacks, or its sequence did).
-    bool IsRetired() const { return retired_; }
 
     void Kill(bool complete = false);
     // Jumps to the end values and fires OnComplete (the tween is then complete).
@@ -119,8 +117,7 @@ public:
     TweenManager* Manager() const { return manager_; }
     void MarkInSequence() { inSequence_ = true; }
     void SetDurationInternal(float d) { duration_ = d; }
-    // Gives the tween its owner and target and registers it on their nodes; once, by the
-    // factories. The tween must be held by a shared_ptr.
+    // Gives the tween its owner and target and registers it on their nodes (by the factories).
     void Bind(Node& owner, const TweenTarget& target);
     LoopType GetLoopType() const { return loopType_; }
     int Loops() const { return loops_; }
@@ -151,8 +148,18 @@ private:
     void Seek(float time);
     void Rewind();
 
-    std::string id_;
-    TweenTarget target_;
+    // Its place in the list of tweens registered on a node: on the owner, and on the target's
+    // node when that is another.
+    struct Registration {
+        const Node* node = nullptr;
+        Tween* next = nullptr;
+    };
+    void Register(const Node& node, Registration& registration);
+    void Unregister(Registration& registration);
+    void UnregisterAll();
+    Registration& RegistrationOn(const Node& node);
+
+    // What the frame's pass reads comes first, so a tween's hot state shares few cache lines.
     float duration_ = 0.0f;
     float delay_ = 0.0f;
     float delayElapsed_ = 0.0f;
@@ -166,17 +173,22 @@ private:
     bool completed_ = false;
     bool killed_ = false;
     bool inSequence_ = false;
+    // Finished with for good: it ended and let go of its callbacks, or its sequence did.
     bool retired_ = false;
-    std::function<void()> onComplete_;
-    std::function<void()> onUpdate_;
-    std::function<void()> onEnd_;
+    std::int64_t bornFrame_ = -1;
     TweenManager* manager_ = nullptr;
     // The sequence this tween is nested in (cleared when that sequence goes).
     Sequence* sequence_ = nullptr;
-    std::int64_t bornFrame_ = -1;
+    std::function<void()> onUpdate_;
+    std::function<void()> onComplete_;
+    std::function<void()> onEnd_;
+    std::string id_;
+    TweenTarget target_;
+    Registration registrations_[2];
 
     friend class TweenManager;
     friend class Sequence;
+    friend class Node;
 };
 
 using TweenHandle = std::shared_ptr<Tween>;
