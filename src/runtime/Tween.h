@@ -10,8 +10,7 @@
 // - A tween is registered on its owner node and on its target's node, so it ends with either:
 //   destroying a node kills, quietly, the tweens registered on it and nothing else, at a cost
 //   that follows that node's own tweens, not the number of tweens in the scene. KillTarget and
-//   IsTweening look at the target's node alone in the same way.
-//
+//   IsTweening look at the target's node alone in the same way, so their target must be alive.
 // - A tween created by one of the factories below is registered with its scene at once and
 //   first advances in the scene's next tween pass (a tween created in frame N has run one step
 //   after frame N+1's pass). A tween appended, joined or inserted into a Sequence is taken out
@@ -48,8 +47,8 @@ class Scene;
 class Sequence;
 class TweenManager;
 
-// What a tween animates: a node, or a component of a node. Empty for a sequence. Compared by
-// identity only, so a target that is gone may be kept and compared but never reached through.
+// What a tween animates: a node, or a component of a node. Empty for a sequence. A tween keeps
+// its target to compare it, never to reach it, so it may outlive what it names.
 class TweenTarget {
 public:
     TweenTarget() = default;
