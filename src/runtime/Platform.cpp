@@ -1,6 +1,23 @@
 #include "runtime/Platform.h"
 
 namespace rt {
+namespace {
+
+template <class Headless, class Device>
+void Put(std::unique_ptr<Device>& slot, std::unique_ptr<Device> device) {
+    slot = device ? std::move(device) : std::make_unique<Headless>();
+}
+
+template <class Recorder, class Device>
+Recorder& Wrap(std::unique_ptr<Device>& slot) {
+    if (auto* recorder = dynamic_cast<Recorder*>(slot.get())) return *recorder;
+    auto recorder = std::make_unique<Recorder>(std::move(slot));
+    Recorder& out = *recorder;
+    slot = std::move(recorder);
+    return out;
+}
+
+}  // namespace
 
 Platform::Platform(FrameClock clock) : clock_(std::move(clock)) {
     SetWindow(nullptr);
@@ -11,39 +28,31 @@ Platform::Platform(FrameClock clock) : clock_(std::move(clock)) {
 }
 
 void Platform::SetWindow(std::unique_ptr<Window> window) {
-    window_ = window ? std::move(window) : std::make_unique<HeadlessWindow>();
+    Put<HeadlessWindow>(window_, std::move(window));
 }
 
 void Platform::SetRenderer(std::unique_ptr<Renderer> renderer) {
-    renderer_ = renderer ? std::move(renderer) : std::make_unique<HeadlessRenderer>();
+    Put<HeadlessRenderer>(renderer_, std::move(renderer));
 }
 
 void Platform::SetAudio(std::unique_ptr<AudioDevice> audio) {
-    audio_ = audio ? std::move(audio) : std::make_unique<HeadlessAudio>();
+    Put<HeadlessAudio>(audio_, std::move(audio));
 }
 
 void Platform::SetHaptics(std::unique_ptr<HapticDevice> haptics) {
-    haptics_ = haptics ? std::move(haptics) : std::make_unique<HeadlessHaptics>();
+    Put<HeadlessHaptics>(haptics_, std::move(haptics));
 }
 
 void Platform::SetStore(std::unique_ptr<KeyValueStore> store) {
-    store_ = store ? std::move(store) : std::make_unique<MemoryStore>();
+    Put<MemoryStore>(store_, std::move(store));
 }
 
 AudioRecorder& Platform::RecordAudio() {
-    if (auto* recorder = dynamic_cast<AudioRecorder*>(audio_.get())) return *recorder;
-    auto recorder = std::make_unique<AudioRecorder>(std::move(audio_));
-    AudioRecorder& out = *recorder;
-    audio_ = std::move(recorder);
-    return out;
+    return Wrap<AudioRecorder>(audio_);
 }
 
 HapticRecorder& Platform::RecordHaptics() {
-    if (auto* recorder = dynamic_cast<HapticRecorder*>(haptics_.get())) return *recorder;
-    auto recorder = std::make_unique<HapticRecorder>(std::move(haptics_));
-    HapticRecorder& out = *recorder;
-    haptics_ = std::move(recorder);
-    return out;
+    return Wrap<HapticRecorder>(haptics_);
 }
 
 }  // namespace rt
