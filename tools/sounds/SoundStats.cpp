@@ -14,6 +14,9 @@ double ToDb(double amplitude) {
 namespace {
 
 constexpr double kLoudnessWindow = 0.1;
+// Phones, the game's first home, hardly play anything below this: bass alone must not make a
+// sound count as loud.
+constexpr double kSpeakerCut = 150.0;
 
 double LoudestWindowRms(const std::vector<double>& samples, int rate, double windowSeconds) {
     const std::size_t window = std::max<std::size_t>(1, static_cast<std::size_t>(windowSeconds * rate));
@@ -37,7 +40,7 @@ double LoudestWindowRms(const std::vector<double>& samples, int rate, double win
 double Loudness(const std::vector<float>& samples, int rate) {
     Biquad shelf, highpass;
     shelf.Set(FilterType::HighShelf, 1681.0, 0.7071, rate, 4.0);
-    highpass.Set(FilterType::Highpass, 38.0, 0.5, rate);
+    highpass.Set(FilterType::Highpass, kSpeakerCut, 0.7071, rate);
     std::vector<double> weighted;
     weighted.reserve(samples.size());
     for (float s : samples) weighted.push_back(highpass.Process(shelf.Process(s)));
@@ -57,12 +60,14 @@ SoundStats Measure(const std::vector<float>& samples, int rate) {
     stats.peakDb = ToDb(peak);
     stats.dcOffset = sum / static_cast<double>(samples.size());
     stats.loudnessDb = ToDb(Loudness(samples, rate));
-    const std::size_t edge = std::min(samples.size(), static_cast<std::size_t>(rate / 1000));
-    for (std::size_t i = 0; i < edge; ++i) {
+    // An attack may be quick but never a step; a tail must have died away.
+    const std::size_t start = std::min(samples.size(), static_cast<std::size_t>(rate / 4000));
+    const std::size_t end = std::min(samples.size(), static_cast<std::size_t>(rate / 1000));
+    for (std::size_t i = 0; i < start; ++i)
         stats.edgeStart = std::max(stats.edgeStart, static_cast<double>(std::fabs(samples[i])));
+    for (std::size_t i = 0; i < end; ++i)
         stats.edgeEnd =
             std::max(stats.edgeEnd, static_cast<double>(std::fabs(samples[samples.size() - 1 - i])));
-    }
     return stats;
 }
 
