@@ -7,20 +7,9 @@
 
 #include "SoundBank.h"
 #include "SoundRecipe.h"
-#include "Wav.h"
+#include "ToolArguments.h"
 
 namespace {
-
-constexpr int kContentFault = 1;
-constexpr int kUsageFault = 2;
-
-struct Arguments {
-    std::string command;
-    std::vector<std::string> names;
-    std::string recipes = TRUCKLOAD_SOUND_RECIPES;
-    std::string folder = TRUCKLOAD_SOUND_DIR;
-    bool help = false;
-};
 
 void PrintUsage(std::ostream& out) {
     out << "usage: truckload-sounds write [NAME...] [--recipes FILE] [--out DIR]\n"
@@ -35,40 +24,6 @@ void PrintUsage(std::ostream& out) {
            "  --out DIR        the sound folder (default " TRUCKLOAD_SOUND_DIR ")\n";
 }
 
-std::optional<Arguments> ReadArguments(const std::vector<std::string>& args, std::ostream& err) {
-    Arguments parsed;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "--help" || arg == "-h") {
-            parsed.help = true;
-        } else if (arg == "--recipes" || arg == "--out") {
-            if (i + 1 >= args.size()) {
-                err << "error: " << arg << " needs a path\n";
-                return std::nullopt;
-            }
-            (arg == "--recipes" ? parsed.recipes : parsed.folder) = args[++i];
-        } else if (!arg.empty() && arg[0] == '-') {
-            err << "error: unknown option " << arg << "\n";
-            return std::nullopt;
-        } else if (parsed.command.empty()) {
-            parsed.command = arg;
-        } else {
-            parsed.names.push_back(arg);
-        }
-    }
-    if (parsed.help) return parsed;
-    if (parsed.command != "write" && parsed.command != "check") {
-        err << (parsed.command.empty() ? "error: no command given\n"
-                                       : "error: unknown command " + parsed.command + "\n");
-        return std::nullopt;
-    }
-    if (parsed.command == "check" && !parsed.names.empty()) {
-        err << "error: check takes no names\n";
-        return std::nullopt;
-    }
-    return parsed;
-}
-
 void PrintTable(const std::vector<sounds::WrittenSound>& written) {
     std::printf("%-10s %8s %8s %10s %8s\n", "sound", "seconds", "peak dB", "loudest dB", "bytes");
     std::size_t total = 0;
@@ -80,18 +35,20 @@ void PrintTable(const std::vector<sounds::WrittenSound>& written) {
     std::printf("%zu files, %zu bytes\n", written.size(), total);
 }
 
-int Run(const Arguments& args) {
-    const sounds::RecipeBook book = sounds::LoadRecipes(args.recipes);
+int Run(const tools::ToolArguments& args) {
+    const std::string recipes = tools::OptionOr(args, "--recipes", TRUCKLOAD_SOUND_RECIPES);
+    const std::string folder = tools::OptionOr(args, "--out", TRUCKLOAD_SOUND_DIR);
+    const sounds::RecipeBook book = sounds::LoadRecipes(recipes);
     if (args.command == "write") {
-        PrintTable(sounds::WriteSounds(book, args.folder, args.names));
+        PrintTable(sounds::WriteSounds(book, folder, args.operands));
         return 0;
     }
-    const std::vector<std::string> problems = sounds::CheckSounds(book, args.folder);
+    const std::vector<std::string> problems = sounds::CheckSounds(book, folder);
     for (const std::string& problem : problems) std::cerr << "error: " << problem << "\n";
     if (!problems.empty()) {
-        std::cerr << "regenerate the sounds with: truckload-sounds write --recipes " << args.recipes
-                  << " --out " << args.folder << "\n";
-        return kContentFault;
+        std::cerr << "regenerate the sounds with: truckload-sounds write --recipes " << recipes << " --out "
+                  << folder << "\n";
+        return tools::kContentFault;
     }
     std::cout << book.recipes.size() << " sounds match their recipes\n";
     return 0;
@@ -100,19 +57,14 @@ int Run(const Arguments& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const auto args = ReadArguments(std::vector<std::string>(argv + 1, argv + argc), std::cerr);
-    if (!args) {
-        PrintUsage(std::cerr);
-        return kUsageFault;
-    }
-    if (args->help) {
-        PrintUsage(std::cout);
-        return 0;
-    }
-    try {
-        return Run(*args);
-    } catch (const std::exception& error) {
-        std::cerr << "error: " << error.what() << "\n";
-        return kContentFault;
-    }
+    const tools::ToolSyntax syntax{{{"write", std::nullopt}, {"check", 0}},
+                                   {{"--recipes", "a file"}, {"--out", "a directory"}}};
+    return tools::RunTool(argc, argv, syntax, PrintUsage, [](const tools::ToolArguments& args) {
+        try {
+            return Run(args);
+        } catch (const std::exception& error) {
+            std::cerr << "error: " << error.what() << "\n";
+            return tools::kContentFault;
+        }
+    });
 }
