@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "GameClips.h"
 #include "Wav.h"
 #include "runtime/Assets.h"
 #include "runtime/Log.h"
@@ -30,11 +31,6 @@ constexpr int kBufferFrames = 512;
 // A play lands at the start of the next buffer the mixer fills after it, or the one after
 // when a buffer was being filled at that moment.
 constexpr std::int64_t kOnsetSlack = 2 * kBufferFrames;
-
-// Every clip the game plays, by the names its sources use.
-const std::vector<std::string> kGameClips = {"gem0",   "gem1",      "gem2",   "gem3",     "brake",   "button",
-                                             "close",  "completed", "depart", "drop",     "flip",    "gift",
-                                             "gift02", "next",      "shake",  "window01", "window02"};
 
 std::atomic<std::int64_t> mixedBytes{0};
 
@@ -53,13 +49,14 @@ std::int64_t MixedFrames() {
     return mixedBytes.load() / 4;
 }
 
-void WaitUntilMixed(std::int64_t frame) {
+// False when the output stops moving.
+bool WaitUntilMixed(std::int64_t frame) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (MixedFrames() < frame) {
-        ASSERT_LT(std::chrono::steady_clock::now(), deadline)
-            << "the output stopped at frame " << MixedFrames();
+        if (std::chrono::steady_clock::now() > deadline) return false;
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
+    return true;
 }
 
 struct Played {
@@ -177,23 +174,26 @@ TEST_F(AudioOutput, ALevelRunComesOutWholeWhileItsSoundsPlayAndSilentBetween) {
     ASSERT_EQ(channels, 2);
     ASSERT_EQ(format, AUDIO_S16SYS);
 
+    // Seconds after the previous sound, so that a slow moment of the test cannot make two meet.
     const std::vector<std::pair<double, std::string>> script = {
-        {0.10, "next"},      {1.40, "flip"},   {2.40, "brake"}, {2.90, "drop"},
-        {3.60, "close"},     {4.00, "close"},  {4.40, "close"}, {5.10, "depart"},
-        {7.00, "completed"}, {9.00, "button"}, {9.30, "gem0"},  {9.42, "gem1"},
-        {9.54, "gem2"},      {9.66, "gem3"},   {9.78, "gem0"},  {9.90, "gem1"}};
+        {0.10, "next"},      {1.30, "flip"},   {1.00, "brake"}, {0.50, "drop"},
+        {0.70, "close"},     {0.40, "close"},  {0.40, "close"}, {0.70, "depart"},
+        {1.90, "completed"}, {2.00, "button"}, {0.30, "gem0"},  {0.12, "gem1"},
+        {0.12, "gem2"},      {0.12, "gem3"},   {0.12, "gem0"},  {0.12, "gem1"}};
     std::vector<Played> played;
-    for (const auto& [seconds, clip] : script) {
-        WaitUntilMixed(static_cast<std::int64_t>(seconds * kRate));
-        played.push_back({clip, MixedFrames()});
+    std::int64_t previous = 0;
+    for (const auto& [gap, clip] : script) {
+        ASSERT_TRUE(WaitUntilMixed(previous + static_cast<std::int64_t>(gap * kRate)));
+        previous = MixedFrames();
+        played.push_back({clip, previous});
         audio.Play(clip);
     }
-    WaitUntilMixed(static_cast<std::int64_t>(10.6 * kRate));
+    ASSERT_TRUE(WaitUntilMixed(previous + kRate));
     audio.Close();
 
     const std::vector<std::int16_t> output = ReadOutput();
     const auto frames = static_cast<std::int64_t>(output.size() / 2);
-    ASSERT_GE(frames, static_cast<std::int64_t>(10.5 * kRate));
+    ASSERT_GE(frames, previous + kRate);
     std::vector<bool> sounding(static_cast<std::size_t>(frames), false);
     for (const Played& play : played) {
         const std::vector<std::int16_t> clip = Clip(play.clip);
@@ -206,7 +206,8 @@ TEST_F(AudioOutput, ALevelRunComesOutWholeWhileItsSoundsPlayAndSilentBetween) {
     }
     const std::int64_t coins = played[10].frame;
     EXPECT_GT(RmsDb(output, coins, coins + kRate * 3 / 4), -40.0);
-    EXPECT_LT(*std::max_element(output.begin(), output.end()), 32767) << "the mix clips";
+    const auto [low, high] = std::minmax_element(output.begin(), output.end());
+    EXPECT_TRUE(*low > -32768 && *high < 32767) << "the mix clips";
 
     std::int64_t stray = -1;
     for (std::int64_t frame = 0; frame < frames && stray < 0; ++frame) {
@@ -220,15 +221,15 @@ TEST_F(AudioOutput, StopFadesOutThatClipOnly) {
     rt::MixerAudio audio;
     CountMixedOutput();
     ASSERT_TRUE(audio.Open()) << audio.Notice();
-    WaitUntilMixed(kRate / 20);
+    ASSERT_TRUE(WaitUntilMixed(kRate / 20));
     const std::int64_t start = MixedFrames();
     audio.Play("completed");
     audio.Play("depart");
-    WaitUntilMixed(start + kRate * 3 / 10);
+    ASSERT_TRUE(WaitUntilMixed(start + kRate * 3 / 10));
     const std::int64_t stop = MixedFrames();
     audio.Stop("completed");
     audio.Stop("gift");  // not playing: nothing happens
-    WaitUntilMixed(stop + kRate * 3 / 10);
+    ASSERT_TRUE(WaitUntilMixed(stop + kRate * 3 / 10));
     EXPECT_EQ(Mix_Playing(-1), 1) << "depart plays on";
     audio.Close();
 
@@ -245,7 +246,8 @@ TEST_F(AudioOutput, OpenLoadsEveryShippedClipOfTheGame) {
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     rt::MixerAudio audio;
     ASSERT_TRUE(audio.Open()) << audio.Notice();
-    std::vector<std::string> expected = kGameClips;
+    std::vector<std::string> expected;
+    for (const GameClip& clip : kGameClips) expected.push_back(clip.name);
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(audio.LoadedClips(), expected);
     EXPECT_GT(audio.LoadTime().count(), 0);
@@ -261,7 +263,7 @@ TEST_F(AudioOutput, WithoutAnOutputTheGameRunsSilentlyWithOneNotice) {
     EXPECT_FALSE(audio.IsOpen());
     EXPECT_NE(audio.Notice().find("no audio output"), std::string::npos) << audio.Notice();
     EXPECT_NE(audio.Notice().find("without sound"), std::string::npos) << audio.Notice();
-    for (const std::string& clip : kGameClips) audio.Play(clip);
+    for (const GameClip& clip : kGameClips) audio.Play(clip.name);
     audio.Stop("flip");
     EXPECT_TRUE(log.errors.empty()) << log.errors.front();
     EXPECT_FALSE(audio.Open()) << "a later try fails the same way";

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "GameClips.h"
 #include "SoundBank.h"
 #include "SoundRecipe.h"
 #include "SoundStats.h"
@@ -19,18 +20,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kSoundDir = std::string(TRUCKLOAD_TEST_ASSETS) + "/Sounds";
-
-struct ShippedSound {
-    std::string clip;
-    double maxSeconds;
-};
-
-// Every clip the game plays; the frequent ones short, the jingle and the gift sounds longer.
-const std::vector<ShippedSound> kShipped = {
-    {"gem0", 0.5},     {"gem1", 0.5},    {"gem2", 0.5},      {"gem3", 0.5},   {"brake", 0.5},
-    {"button", 0.2},   {"close", 0.5},   {"completed", 2.0}, {"depart", 1.5}, {"drop", 0.5},
-    {"flip", 0.3},     {"gift", 1.5},    {"gift02", 1.5},    {"next", 1.0},   {"shake", 0.5},
-    {"window01", 0.5}, {"window02", 0.5}};
 
 std::string ErrorOf(const std::function<void()>& action) {
     try {
@@ -62,7 +51,7 @@ protected:
 }  // namespace
 
 TEST(ShippedSounds, AreMono16BitCleanQuietAtTheEdgesAndShort) {
-    for (const auto& [clip, maxSeconds] : kShipped) {
+    for (const auto& [clip, maxSeconds] : kGameClips) {
         SCOPED_TRACE(clip);
         const sounds::WavFile wav = sounds::ReadWav(kSoundDir + "/" + clip + ".wav");
         EXPECT_EQ(wav.channels, 1);
@@ -83,7 +72,7 @@ TEST(ShippedSounds, AreMono16BitCleanQuietAtTheEdgesAndShort) {
 
 TEST(ShippedSounds, AreWhatTheirRecipesRenderTo) {
     const sounds::RecipeBook book = sounds::LoadRecipes(TRUCKLOAD_SOUND_RECIPES);
-    EXPECT_EQ(book.recipes.size(), kShipped.size());
+    EXPECT_EQ(book.recipes.size(), kGameClips.size());
     const std::vector<std::string> problems = sounds::CheckSounds(book, kSoundDir);
     EXPECT_TRUE(problems.empty()) << problems.front() << "\nregenerate: cmake --build build --target sounds";
     const sounds::Recipe& flip = *book.Find("flip");
