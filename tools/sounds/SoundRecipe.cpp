@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 
+#include "FileBytes.h"
 #include "Xorshift.h"
 
 namespace sounds {
@@ -354,11 +354,9 @@ RecipeBook ParseRecipes(const std::string& text, const std::string& source) {
 }
 
 RecipeBook LoadRecipes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw RecipeError("cannot read the sound recipes " + path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return ParseRecipes(text.str(), path);
+    const std::optional<std::string> text = ReadFileBytes(path);
+    if (!text) throw RecipeError("cannot read the sound recipes " + path);
+    return ParseRecipes(*text, path);
 }
 
 }  // namespace sounds

@@ -3,9 +3,9 @@
 //
 //   { "rate": 48000,
 //     "sounds": {
-//       "button": { "level": -21,
-//                   "layers": [ { "wave": "sine", "freq": [1100, 700], "glide": 0.03,
-//                                 "env": [0.001, 0.06], "gain": 1 } ] } } }
+//       "tick": { "level": -22,
+//                 "layers": [ { "wave": "sine", "freq": [1100, 700], "glide": 0.03,
+//                               "env": [0.001, 0.06], "gain": 1 } ] } } }
 //
 // A sound is a sum of layers, levelled so that its Loudness (SoundStats.h) is "level" dB.
 // A layer is one voice: a waveform at a frequency (Hz or a note name such as "E5"; a pair
@@ -13,11 +13,11 @@
 // shaped by an envelope [attack, decay] or [attack, hold, decay] whose decay falls as
 // (1 - t/decay)^"curve" to exactly zero. Optional per layer: "partials" [[ratio, amp, decay
 // scale], ...] (sine only), "fm" [ratio, index, decay s], "vibrato" [Hz, semitones], "tremolo"
-// [Hz, depth 0..1], "filter" {"type": lowpass|highpass|bandpass, "freq": Hz or [from, to], "q"},
-// "drive" (soft saturation), "at" (start, s), "gain". A layer plays once, or once per entry of
-// "notes" (note names, "every" s apart, or [note, at, gain] triples), or "repeat" times
-// ("every" s apart, "jitter" as a fraction of that, "fall" gain per repeat, "spread" random
-// detune in semitones); "seed" fixes its noise and randomness.
+// [Hz, depth 0..1], "filter" {"type": lowpass|highpass|bandpass, "freq": Hz or [from, to] swept
+// like the pitch, "q"}, "drive" (soft saturation), "at" (start, s), "gain". A layer plays once,
+// or once per entry of "notes" (note names, "every" s apart, or [note, at, gain] triples), or
+// "repeat" times ("every" s apart, "jitter" as a fraction of that, "fall" gain per repeat,
+// "spread" random detune in semitones); "seed" fixes its noise and randomness.
 // Per sound: "echo" [delay s, feedback, mix], "lowpass" (Hz), "tail" (s of silence kept after
 // the last layer), and "variants" {"name": semitones, ...}: one file per variant, transposed.
 #include <cstdint>

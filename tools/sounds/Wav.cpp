@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <sstream>
+
+#include "FileBytes.h"
 
 namespace sounds {
 namespace {
@@ -105,11 +106,9 @@ WavFile DecodeWav(const std::string& bytes, const std::string& source) {
 }
 
 WavFile ReadWav(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw WavError("cannot read " + path);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return DecodeWav(bytes.str(), path);
+    const std::optional<std::string> bytes = ReadFileBytes(path);
+    if (!bytes) throw WavError("cannot read " + path);
+    return DecodeWav(*bytes, path);
 }
 
 }  // namespace sounds
