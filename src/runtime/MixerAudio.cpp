@@ -121,9 +121,8 @@ Mix_Chunk* MixerAudio::Chunk(const std::string& clip) {
 void MixerAudio::Play(const std::string& clip) {
     if (!open_) {
         // Silent, but a misnamed clip is still worth knowing about.
-        if (!reported_.count(clip)) {
-            if (std::string problem = MissingClip(clip); !problem.empty()) ReportOnce(clip, problem);
-        }
+        if (!checkedSilently_.insert(clip).second) return;
+        if (std::string problem = MissingClip(clip); !problem.empty()) ReportOnce(clip, problem);
         return;
     }
     Mix_Chunk* chunk = Chunk(clip);

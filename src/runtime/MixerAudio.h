@@ -68,6 +68,7 @@ private:
     std::string notice_;
     std::map<std::string, Mix_Chunk*> chunks_;
     std::set<std::string> reported_;
+    std::set<std::string> checkedSilently_;
     std::chrono::microseconds loadTime_{0};
 };
 
