@@ -9,6 +9,7 @@ packages=(
   nlohmann-json3-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core xvfb xauth
+  fonts-league-spartan fonts-material-design-icons-iconfont
 )
 
 missing=()

@@ -1,6 +1,7 @@
 // The event system: hit testing, presses and clicks, drags and their threshold, the primary
 // button rule, and the gesture belonging to the UI.
 #include "UiFixture.h"
+#include "runtime/Tween.h"
 #include "runtime/ui/CanvasGroup.h"
 #include "runtime/ui/Mask.h"
 
@@ -113,6 +114,15 @@ TEST_F(UiTest, AClickNeedsThePressAndTheReleaseOverTheButton) {
     rt::Input::FeedPointerUp(kCentre);
     Step();
     EXPECT_EQ(clicks, 3);
+
+    // The hit area follows the node's scale, also as a tween drives it.
+    button->GetNode().SetLocalScale(rt::Vec3(2.0f, 2.0f, 1.0f));
+    Tap(kCentre + Vec2(250, 0));  // beyond the 150 half-width, inside the doubled one
+    EXPECT_EQ(clicks, 4);
+    rt::tween::Scale(button->GetNode(), 0.0f, 0.2f);
+    Step(8);
+    Tap(kCentre);
+    EXPECT_EQ(clicks, 4);
 }
 
 TEST_F(UiTest, AControlSeesItsWholeGestureInOrder) {

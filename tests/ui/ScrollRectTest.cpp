@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "UiFixture.h"
+#include "runtime/ui/DrawList.h"
 #include "runtime/ui/Mask.h"
 #include "runtime/ui/ScrollRect.h"
 
@@ -59,8 +60,15 @@ TEST_F(ScrollTest, ATapClicksTheSlotAndADragScrollsInstead) {
     Tap({540, 960 + 600 - 60});
     EXPECT_EQ(events->HitTest({540, 960 + 600 - 60})->Name(), "Slot2");
     EXPECT_EQ(clicks, 2);
-    // Slot1 now lies above the viewport, masked out: nothing is hit there.
+    // Slot1 now lies above the viewport, masked out: nothing is hit there, and slots wholly
+    // outside the viewport are not drawn.
     EXPECT_EQ(events->HitTest({540, 960 + 650}), nullptr);
+    rt::ui::DrawList list;
+    rt::ui::BuildDrawList(scene, list);
+    EXPECT_EQ(list.Find(content->FindChild("Slot1"), rt::ui::DrawKind::Image), nullptr);
+    EXPECT_NE(list.Find(content->FindChild("Slot2"), rt::ui::DrawKind::Image), nullptr);  // partly in view
+    EXPECT_NE(list.Find(content->FindChild("Slot11"), rt::ui::DrawKind::Image), nullptr);
+    EXPECT_EQ(list.Find(content->FindChild("Slot12"), rt::ui::DrawKind::Image), nullptr);
 }
 
 TEST_F(ScrollTest, AFlingGlidesOnSlowsDownAndSettlesWithinTheEnds) {

@@ -1,8 +1,10 @@
 // Text layout and fonts, sprite atlases, images and UI animation tracks.
 #include "UiFixture.h"
 #include "runtime/Log.h"
+#include "runtime/Prefab.h"
 #include "runtime/ui/CanvasGroup.h"
 #include "runtime/ui/UIAnimation.h"
+#include "runtime/ui/UiPrefabs.h"
 
 namespace uitest {
 namespace {
@@ -206,6 +208,46 @@ TEST_F(UiTest, AnimationTracksLoopEndAndStopWithTheComponent) {
     EXPECT_THROW(rt::ClipFromJson(R"({"name": "x", "tracks": [{"property": "glow"}]})", "x"),
                  std::runtime_error);
     EXPECT_THROW(rt::ClipFromJson(R"({"name": "x", "loops": "many"})", "x"), std::runtime_error);
+}
+
+}  // namespace
+}  // namespace uitest
+
+namespace uitest {
+namespace {
+
+TEST_F(UiTest, UiTemplatesCanBePrefabs) {
+    rt::ui::RegisterPrefabComponents();
+    const rt::Prefab slot = rt::Prefab::FromText(R"({"name": "Slot", "position": [0, -40, 0],
+        "components": [
+          {"type": "RectTransform", "params": {"anchorMin": [0.5, 1], "anchorMax": [0.5, 1], "pivot": [0.5, 1],
+                                               "size": [300, 120]}},
+          {"type": "Image", "params": {"sprite": "UI/Common/Button", "color": "#ff8000", "fill": 0.5}},
+          {"type": "Button", "params": {"interactable": false}}],
+        "children": [{"name": "Label", "components": [
+          {"type": "RectTransform", "params": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}},
+          {"type": "Text", "params": {"text": "GO", "size": 50, "alignment": "UpperLeft"}}]}]})",
+                                                 "Slot");
+    rt::Node* node = slot.Instantiate(*canvasNode);
+    auto* rect = node->GetComponent<rt::RectTransform>();
+    EXPECT_EQ(rect->AnchoredPosition(), Vec2(0, -40));
+    EXPECT_EQ(rect->CanvasRect().min, Vec2(540 - 150, 1920 - 40 - 120));
+    auto* image = node->GetComponent<rt::Image>();
+    EXPECT_EQ(image->color, rt::Vec4(1.0f, 128.0f / 255.0f, 0.0f, 1.0f));
+    EXPECT_EQ(image->FillAmount(), 0.5f);
+    EXPECT_FALSE(node->GetComponent<rt::Button>()->interactable);
+    rt::Node* label = node->FindChild("Label");
+    EXPECT_EQ(label->GetComponent<rt::RectTransform>()->Size(), Vec2(300, 120));
+    EXPECT_EQ(label->GetComponent<rt::Text>()->alignment, rt::ui::TextAnchor::UpperLeft);
+
+    const std::string bad =
+        R"({"name": "Bad", "components": [{"type": "Text", "params": {"alignment": "Sideways"}}]})";
+    try {
+        rt::Prefab::FromText(bad, "Bad").Instantiate(*canvasNode);
+        ADD_FAILURE() << "a bad alignment was accepted";
+    } catch (const rt::AssetError& e) {
+        EXPECT_NE(std::string(e.what()).find("alignment"), std::string::npos) << e.what();
+    }
 }
 
 }  // namespace

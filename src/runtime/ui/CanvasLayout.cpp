@@ -152,8 +152,8 @@ void CanvasLayout::Visit(std::size_t groupIndex, Node& node, const Rect& parentR
     entry.blocksRaycasts = blocks;
     int childClip = clip;
     if (parts.rectMask || parts.spriteMask) {
-        group.clips.push_back(
-            {clip, toCanvas.Inverse(), localRect, parts.spriteMask && !parts.rectMask, &node});
+        group.clips.push_back({clip, toCanvas.Inverse(), localRect, toCanvas.Map(localRect).Bounds(),
+                               parts.spriteMask && !parts.rectMask, &node});
         childClip = static_cast<int>(group.clips.size()) - 1;
         entry.ownClip = childClip;
     }

@@ -31,6 +31,7 @@ struct LayoutClip {
     int parent = -1;
     Affine2 canvasToLocal;
     Rect rect;
+    Rect canvasBounds;    // of the clipped area, canvas units
     bool sprite = false;  // a SpriteMask, else a RectMask
     const Node* node = nullptr;
 };

@@ -33,7 +33,7 @@ public:
             const LayoutEntry& e = group_.entries[i];
             const bool spriteMask =
                 e.ownClip >= 0 && group_.clips[static_cast<std::size_t>(e.ownClip)].sprite;
-            if (!spriteMask || ShowsMaskGraphic(e)) WriteGraphic(e);
+            if ((!spriteMask || ShowsMaskGraphic(e)) && !ClippedAway(e)) WriteGraphic(e);
             if (e.particles && e.particles->IsActiveAndEnabled() && e.particles->IsAlive()) WriteParticles(e);
             if (e.ownClip >= 0) {
                 PushClip(e, spriteMask);
@@ -44,6 +44,16 @@ public:
     }
 
 private:
+    // An element wholly outside a mask around it (a slot scrolled out of view) is not drawn;
+    // its children are judged on their own.
+    bool ClippedAway(const LayoutEntry& e) const {
+        if (e.clip < 0) return false;
+        const Rect bounds = e.toCanvas.Map(e.localRect).Bounds();
+        for (int i = e.clip; i >= 0; i = group_.clips[static_cast<std::size_t>(i)].parent)
+            if (!bounds.Overlaps(group_.clips[static_cast<std::size_t>(i)].canvasBounds)) return true;
+        return false;
+    }
+
     static bool ShowsMaskGraphic(const LayoutEntry& e) {
         const auto* mask = e.node->GetComponent<SpriteMask>();
         return mask && mask->showMaskGraphic;

@@ -29,6 +29,15 @@ struct Face {
 };
 
 struct FontState {
+    ~FontState() {
+        CloseFaces();
+        if (TTF_WasInit() > 0) TTF_Quit();
+    }
+    void CloseFaces() {
+        for (auto& [key, face] : faces)
+            if (face.font) TTF_CloseFont(face.font);
+        faces.clear();
+    }
     std::map<std::pair<std::string, int>, Face> faces;
     std::set<std::string> reported;
     std::map<std::string, std::string, std::less<>> icons;
@@ -286,9 +295,7 @@ std::string FontLibrary::Icon(std::string_view name) {
 
 void FontLibrary::ClearCache() {
     FontState& s = State();
-    for (auto& [key, face] : s.faces)
-        if (face.font) TTF_CloseFont(face.font);
-    s.faces.clear();
+    s.CloseFaces();
     s.reported.clear();
     s.icons.clear();
     s.iconsLoaded = false;

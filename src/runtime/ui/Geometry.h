@@ -20,6 +20,10 @@ struct Rect {
     bool Contains(const Vec2& p) const {
         return p.x >= min.x && p.y >= min.y && p.x <= min.x + size.x && p.y <= min.y + size.y;
     }
+    bool Overlaps(const Rect& o) const {
+        return min.x <= o.min.x + o.size.x && o.min.x <= min.x + size.x && min.y <= o.min.y + o.size.y &&
+               o.min.y <= min.y + size.y;
+    }
     bool operator==(const Rect&) const = default;
 };
 
