@@ -22,13 +22,7 @@ namespace {
 constexpr float kStep = 1.0f / 30.0f;
 
 rt::Node* Box(rt::Node* parent, const std::string& name, rt::Vec2 size, rt::Vec2 position, rt::Vec2 anchor) {
-    rt::Node* node = parent->CreateChild(name);
-    auto* rect = node->AddComponent<rt::RectTransform>();
-    rect->SetAnchors(anchor, anchor);
-    rect->SetPivot(anchor);
-    rect->SetSize(size);
-    rect->SetAnchoredPosition(position);
-    return node;
+    return rt::ui::CreateRectNode(*parent, name, size, position, anchor);
 }
 
 rt::Text* Label(rt::Node* parent, const std::string& text, float size) {

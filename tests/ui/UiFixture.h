@@ -60,13 +60,7 @@ protected:
     // A node with a rectangle: anchors and pivot at `anchor`, placed `position` from there.
     rt::Node* Box(rt::Node* parent, const std::string& name, rt::Vec2 size, rt::Vec2 position = {0.0f, 0.0f},
                   rt::Vec2 anchor = {0.5f, 0.5f}) {
-        rt::Node* node = parent->CreateChild(name);
-        auto* rect = node->AddComponent<rt::RectTransform>();
-        rect->SetAnchors(anchor, anchor);
-        rect->SetPivot(anchor);
-        rect->SetSize(size);
-        rect->SetAnchoredPosition(position);
-        return node;
+        return rt::ui::CreateRectNode(*parent, name, size, position, anchor);
     }
     rt::Button* ButtonAt(rt::Node* parent, const std::string& name, rt::Vec2 size, rt::Vec2 position,
                          int* clicks) {

@@ -72,15 +72,17 @@ void CanvasLayout::Build(Scene& scene) {
     groups_.clear();
     discovered_ = 0;
     FindCanvases(scene.Root());
-    std::stable_sort(groups_.begin(), groups_.end(), [](const LayoutGroup& a, const LayoutGroup& b) {
-        return a.sortOrder != b.sortOrder ? a.sortOrder < b.sortOrder : a.sceneOrder < b.sceneOrder;
-    });
+    SortGroups();
 }
 
 void CanvasLayout::Build(Canvas& rootCanvas) {
     groups_.clear();
     discovered_ = 0;
     BuildRoot(rootCanvas);
+    SortGroups();
+}
+
+void CanvasLayout::SortGroups() {
     std::stable_sort(groups_.begin(), groups_.end(), [](const LayoutGroup& a, const LayoutGroup& b) {
         return a.sortOrder != b.sortOrder ? a.sortOrder < b.sortOrder : a.sceneOrder < b.sceneOrder;
     });

@@ -78,6 +78,7 @@ public:
     std::size_t EntryCount() const;
 
 private:
+    void SortGroups();
     void FindCanvases(Node& node);
     void BuildRoot(Canvas& canvas);
     void Visit(std::size_t group, Node& node, const Rect& parentRect, const Affine2& parentToCanvas, int clip,

@@ -7,6 +7,16 @@ namespace rt {
 
 namespace ui {
 
+Node* CreateRectNode(Node& parent, std::string name, Vec2 size, Vec2 position, Vec2 anchor) {
+    Node* node = parent.CreateChild(std::move(name));
+    auto* rect = node->AddComponent<RectTransform>();
+    rect->SetAnchors(anchor, anchor);
+    rect->SetPivot(anchor);
+    rect->SetSize(size);
+    rect->SetAnchoredPosition(position);
+    return node;
+}
+
 Rect NodeRect(const Node& node) {
     for (const Node* n = &node; n; n = n->Parent()) {
         if (auto* rt = n->GetComponent<RectTransform>()) return rt->LocalRect();

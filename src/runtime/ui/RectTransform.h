@@ -17,6 +17,8 @@
 // times (anchorMax - anchorMin). SetWidth/SetHeight/SetSize set the size whatever the anchors.
 // A node under a canvas without a RectTransform takes its parent's rectangle as its own.
 // A new RectTransform has anchors and pivot in the middle and a size of 100 × 100.
+#include <string>
+
 #include "runtime/Component.h"
 #include "runtime/Math.h"
 #include "runtime/ui/Geometry.h"
@@ -84,6 +86,10 @@ private:
 };
 
 namespace ui {
+// A new child of `parent` with a RectTransform whose anchors and pivot are both at `anchor`
+// (0..1 across the parent), of `size`, placed `position` from that anchor.
+Node* CreateRectNode(Node& parent, std::string name, Vec2 size, Vec2 position = Vec2(0.0f),
+                     Vec2 anchor = Vec2(0.5f));
 // The local rectangle of any node under a canvas: its RectTransform's, or, for a plain node,
 // its parent's (up to the canvas); an empty rectangle outside any.
 Rect NodeRect(const Node& node);
