@@ -22,6 +22,7 @@
 #include "runtime/Math.h"
 #include "runtime/ui/FontLibrary.h"
 #include "runtime/ui/SpriteAtlas.h"
+#include "runtime/ui/UIBehaviour.h"
 
 namespace rt {
 
@@ -30,8 +31,9 @@ namespace ui {
 using TextureHandle = std::uint32_t;
 }  // namespace ui
 
-class Graphic : public Component {
+class Graphic : public UIBehaviour {
 public:
+    UiKind Kind() const override { return UiKind::Graphic; }
     Vec4 color{1.0f};
     bool raycastTarget = true;
     float Alpha() const { return color.a; }

@@ -60,22 +60,17 @@ Vec2 Canvas::Size() const {
     return ScreenSize() / ScaleFactor();
 }
 
-Vec2 Canvas::ScreenToCanvas(const Vec2& screen) const {
+ui::ScreenMapping Canvas::Mapping() const {
     const Canvas* root = RootCanvas();
-    if (root->worldCamera) {
-        const Vec3 world = root->worldCamera->ScreenToWorldPoint(Vec3(screen, root->planeDistance));
-        return Vec2(root->GetNode().InverseTransformPoint(world));
-    }
-    return screen / root->ScaleFactor();
+    return {root->ScaleFactor(), root->worldCamera, &root->GetNode(), root->planeDistance};
+}
+
+Vec2 Canvas::ScreenToCanvas(const Vec2& screen) const {
+    return Mapping().ToCanvas(screen);
 }
 
 Vec2 Canvas::CanvasToScreen(const Vec2& canvasPoint) const {
-    const Canvas* root = RootCanvas();
-    if (root->worldCamera) {
-        const Vec3 world = root->GetNode().TransformPoint(Vec3(canvasPoint, 0.0f));
-        return Vec2(root->worldCamera->WorldToScreenPoint(world));
-    }
-    return canvasPoint * root->ScaleFactor();
+    return Mapping().ToScreen(canvasPoint);
 }
 
 void Canvas::FitToScreen() {
@@ -94,6 +89,18 @@ void Canvas::FitToScreen() {
 }
 
 namespace ui {
+
+Vec2 ScreenMapping::ToScreen(const Vec2& canvasPoint) const {
+    if (!camera) return canvasPoint * scale;
+    const Vec3 world = canvasNode->TransformPoint(Vec3(canvasPoint, 0.0f));
+    return Vec2(camera->WorldToScreenPoint(world));
+}
+
+Vec2 ScreenMapping::ToCanvas(const Vec2& screen) const {
+    if (!camera) return screen / scale;
+    const Vec3 world = camera->ScreenToWorldPoint(Vec3(screen, planeDistance));
+    return Vec2(canvasNode->InverseTransformPoint(world));
+}
 
 Affine2 NodeToCanvas(const Node& node, const Canvas** canvas) {
     // The root canvas is the top-most Canvas on the way up; its own transform is canvas space.

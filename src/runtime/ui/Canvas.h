@@ -17,17 +17,31 @@
 // A Canvas below another canvas is a nested canvas: it shares its root's space; with
 // overrideSorting it is drawn (and hit) as a group of its own at its own sortOrder, otherwise
 // it is part of its parent's group. Groups are ordered by sortOrder, then by scene order.
-#include "runtime/Component.h"
 #include "runtime/Math.h"
 #include "runtime/ui/Geometry.h"
+#include "runtime/ui/UIBehaviour.h"
 
 namespace rt {
 
 class Camera;
+class Node;
 class RectTransform;
 
-class Canvas : public Component {
+namespace ui {
+// How one root canvas maps onto the screen, looked up once and then applied cheaply.
+struct ScreenMapping {
+    float scale = 1.0f;  // screen pixels per canvas unit
+    const Camera* camera = nullptr;
+    const Node* canvasNode = nullptr;
+    float planeDistance = 0.0f;
+    Vec2 ToScreen(const Vec2& canvasPoint) const;
+    Vec2 ToCanvas(const Vec2& screen) const;
+};
+}  // namespace ui
+
+class Canvas : public UIBehaviour {
 public:
+    UiKind Kind() const override { return UiKind::Canvas; }
     static constexpr Vec2 kReferenceSize{1080.0f, 1920.0f};
 
     int sortOrder = 0;
@@ -47,6 +61,7 @@ public:
     Vec2 Size() const;
     RectTransform* Rect() const { return rect_; }
 
+    ui::ScreenMapping Mapping() const;
     Vec2 ScreenToCanvas(const Vec2& screen) const;
     Vec2 CanvasToScreen(const Vec2& canvasPoint) const;
 

@@ -4,12 +4,13 @@
 //
 //   auto* group = pageContent->AddComponent<rt::CanvasGroup>();
 //   group->alpha = 0.0f;   // fade the whole page in with a tween on alpha
-#include "runtime/Component.h"
+#include "runtime/ui/UIBehaviour.h"
 
 namespace rt {
 
-class CanvasGroup : public Component {
+class CanvasGroup : public UIBehaviour {
 public:
+    UiKind Kind() const override { return UiKind::Group; }
     float alpha = 1.0f;
     bool interactable = true;
     bool blocksRaycasts = true;

@@ -31,15 +31,34 @@ struct NodeParts {
 NodeParts PartsOf(const Node& node) {
     NodeParts p;
     for (std::size_t i = 0; i < node.ComponentCount(); ++i) {
-        Component* c = node.GetComponentAt(i);
-        if (!p.rect && (p.rect = dynamic_cast<RectTransform*>(c))) continue;
-        if (!p.graphic && (p.graphic = dynamic_cast<Graphic*>(c))) continue;
-        if (!p.selectable && (p.selectable = dynamic_cast<Selectable*>(c))) continue;
-        if (!p.particles && (p.particles = dynamic_cast<UIParticles*>(c))) continue;
-        if (!p.group && (p.group = dynamic_cast<CanvasGroup*>(c))) continue;
-        if (!p.canvas && (p.canvas = dynamic_cast<Canvas*>(c))) continue;
-        if (dynamic_cast<RectMask*>(c) && c->Enabled()) p.rectMask = true;
-        if (dynamic_cast<SpriteMask*>(c) && c->Enabled()) p.spriteMask = true;
+        auto* ui = dynamic_cast<UIBehaviour*>(node.GetComponentAt(i));
+        if (!ui) continue;
+        switch (ui->Kind()) {
+            case UiKind::Rect:
+                if (!p.rect) p.rect = static_cast<RectTransform*>(ui);
+                break;
+            case UiKind::Graphic:
+                if (!p.graphic) p.graphic = static_cast<Graphic*>(ui);
+                break;
+            case UiKind::Selectable:
+                if (!p.selectable) p.selectable = static_cast<Selectable*>(ui);
+                break;
+            case UiKind::Particles:
+                if (!p.particles) p.particles = static_cast<UIParticles*>(ui);
+                break;
+            case UiKind::Group:
+                if (!p.group) p.group = static_cast<CanvasGroup*>(ui);
+                break;
+            case UiKind::Canvas:
+                if (!p.canvas) p.canvas = static_cast<Canvas*>(ui);
+                break;
+            case UiKind::RectMask:
+                p.rectMask = p.rectMask || ui->Enabled();
+                break;
+            case UiKind::SpriteMask:
+                p.spriteMask = p.spriteMask || ui->Enabled();
+                break;
+        }
     }
     return p;
 }
@@ -54,8 +73,9 @@ Affine2 LocalAffine(const Node& node) {
 
 bool Hittable(const LayoutEntry& e) {
     if (!e.blocksRaycasts) return false;
-    if (e.selectable && e.selectable->IsActiveAndEnabled()) return true;
-    return e.graphic && e.graphic->raycastTarget && e.graphic->IsActiveAndEnabled();
+    // Entries are made only for nodes active in the hierarchy: the components' own flag decides.
+    if (e.selectable && e.selectable->Enabled()) return true;
+    return e.graphic && e.graphic->raycastTarget && e.graphic->Enabled();
 }
 
 }  // namespace
@@ -105,22 +125,21 @@ void CanvasLayout::BuildRoot(Canvas& canvas) {
     group.sortOrder = canvas.sortOrder;
     group.sceneOrder = discovered_++;
     groups_.push_back(std::move(group));
-    Visit(groups_.size() - 1, canvas.GetNode(), Rect{}, Affine2{}, -1, 1.0f, true, true);
+    Visit(groups_.size() - 1, canvas.GetNode(), Rect{}, Affine2{}, -1, Inherited{}, true);
 }
 
 void CanvasLayout::Visit(std::size_t groupIndex, Node& node, const Rect& parentRect,
-                         const Affine2& parentToCanvas, int clip, float alpha, bool blocks,
-                         bool isGroupRoot) {
+                         const Affine2& parentToCanvas, int clip, Inherited inherited, bool isGroupRoot) {
     if (!node.ActiveSelf() || node.IsDestroyed()) return;
     const NodeParts parts = PartsOf(node);
-    if (!isGroupRoot && parts.canvas && parts.canvas->IsActiveAndEnabled() && parts.canvas->overrideSorting) {
+    if (!isGroupRoot && parts.canvas && parts.canvas->Enabled() && parts.canvas->overrideSorting) {
         LayoutGroup nested;
         nested.canvas = parts.canvas;
         nested.rootCanvas = groups_[groupIndex].rootCanvas;
         nested.sortOrder = parts.canvas->sortOrder;
         nested.sceneOrder = discovered_++;
         groups_.push_back(std::move(nested));
-        Visit(groups_.size() - 1, node, parentRect, parentToCanvas, -1, alpha, blocks, true);
+        Visit(groups_.size() - 1, node, parentRect, parentToCanvas, -1, inherited, true);
         return;
     }
 
@@ -133,10 +152,12 @@ void CanvasLayout::Visit(std::size_t groupIndex, Node& node, const Rect& parentR
     const Affine2 toCanvas = canvasSpace ? Affine2{} : parentToCanvas * LocalAffine(node);
     if (!toCanvas.Invertible()) return;
 
-    if (parts.group && parts.group->IsActiveAndEnabled()) {
-        alpha = parts.group->ignoreParentGroups ? parts.group->alpha : alpha * parts.group->alpha;
-        blocks = parts.group->ignoreParentGroups ? parts.group->blocksRaycasts
-                                                 : blocks && parts.group->blocksRaycasts;
+    if (parts.group && parts.group->Enabled()) {
+        const CanvasGroup& g = *parts.group;
+        if (g.ignoreParentGroups) inherited = Inherited{};
+        inherited.alpha *= g.alpha;
+        inherited.blocks = inherited.blocks && g.blocksRaycasts;
+        inherited.interactable = inherited.interactable && g.interactable;
     }
 
     LayoutGroup& group = groups_[groupIndex];
@@ -150,8 +171,9 @@ void CanvasLayout::Visit(std::size_t groupIndex, Node& node, const Rect& parentR
     entry.toCanvas = toCanvas;
     entry.localRect = localRect;
     entry.clip = clip;
-    entry.alpha = alpha;
-    entry.blocksRaycasts = blocks;
+    entry.alpha = inherited.alpha;
+    entry.blocksRaycasts = inherited.blocks;
+    entry.groupsInteractable = inherited.interactable;
     int childClip = clip;
     if (parts.rectMask || parts.spriteMask) {
         group.clips.push_back({clip, toCanvas.Inverse(), localRect, toCanvas.Map(localRect).Bounds(),
@@ -162,13 +184,13 @@ void CanvasLayout::Visit(std::size_t groupIndex, Node& node, const Rect& parentR
     group.entries.push_back(entry);
 
     for (std::size_t i = 0; i < node.ChildCount(); ++i)
-        Visit(groupIndex, *node.Child(i), localRect, toCanvas, childClip, alpha, blocks, false);
+        Visit(groupIndex, *node.Child(i), localRect, toCanvas, childClip, inherited, false);
     groups_[groupIndex].entries[index].end = groups_[groupIndex].entries.size();
 }
 
 std::optional<LayoutHit> CanvasLayout::HitTest(const Vec2& screen) const {
     for (auto g = groups_.rbegin(); g != groups_.rend(); ++g) {
-        const Vec2 point = g->rootCanvas->ScreenToCanvas(screen);
+        const Vec2 point = g->rootCanvas->Mapping().ToCanvas(screen);
         for (auto e = g->entries.rbegin(); e != g->entries.rend(); ++e) {
             if (!Hittable(*e)) continue;
             if (!e->localRect.Contains(e->toCanvas.Inverse().Apply(point))) continue;

@@ -48,7 +48,8 @@ struct LayoutEntry {
     int ownClip = -1;  // the mask of this node itself
     float alpha = 1.0f;
     bool blocksRaycasts = true;
-    std::size_t end = 0;  // one past the last entry of this node's subtree
+    bool groupsInteractable = true;  // no CanvasGroup above (or on) the node forbids controls
+    std::size_t end = 0;             // one past the last entry of this node's subtree
 };
 
 struct LayoutGroup {
@@ -81,8 +82,14 @@ private:
     void SortGroups();
     void FindCanvases(Node& node);
     void BuildRoot(Canvas& canvas);
+    // What the CanvasGroups above a node pass down to it.
+    struct Inherited {
+        float alpha = 1.0f;
+        bool blocks = true;
+        bool interactable = true;
+    };
     void Visit(std::size_t group, Node& node, const Rect& parentRect, const Affine2& parentToCanvas, int clip,
-               float alpha, bool blocks, bool isGroupRoot);
+               Inherited inherited, bool isGroupRoot);
 
     std::vector<LayoutGroup> groups_;
     std::size_t discovered_ = 0;

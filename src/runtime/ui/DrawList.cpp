@@ -19,11 +19,13 @@ namespace {
 class GroupWriter {
 public:
     GroupWriter(const LayoutGroup& group, std::vector<DrawCommand>& out)
-        : group_(group), canvas_(*group.rootCanvas), ppu_(group.rootCanvas->ScaleFactor()), out_(out) {
+        : group_(group), screen_(group.rootCanvas->Mapping()), ppu_(screen_.scale), out_(out) {
+        // Controls that tint a graphic on another node; the usual one on their own node is
+        // found through the entry.
         for (const LayoutEntry& e : group.entries)
-            if (e.selectable && e.selectable->IsActiveAndEnabled())
-                if (const Graphic* target = e.selectable->TargetGraphic())
-                    tints_[target] = e.selectable->Tint();
+            if (e.selectable && e.selectable->Enabled() && e.selectable->targetGraphic &&
+                e.selectable->targetGraphic != e.graphic)
+                tints_[e.selectable->targetGraphic] = TintOf(e);
     }
 
     void Write() {
@@ -34,7 +36,7 @@ public:
             const bool spriteMask =
                 e.ownClip >= 0 && group_.clips[static_cast<std::size_t>(e.ownClip)].sprite;
             if ((!spriteMask || ShowsMaskGraphic(e)) && !ClippedAway(e)) WriteGraphic(e);
-            if (e.particles && e.particles->IsActiveAndEnabled() && e.particles->IsAlive()) WriteParticles(e);
+            if (e.particles && e.particles->Enabled() && e.particles->IsAlive()) WriteParticles(e);
             if (e.ownClip >= 0) {
                 PushClip(e, spriteMask);
                 openClips.push_back(e.end);
@@ -54,6 +56,11 @@ private:
         return false;
     }
 
+    static Vec4 TintOf(const LayoutEntry& e) {
+        const Selectable& s = *e.selectable;
+        return s.TintWhen(s.interactable && e.groupsInteractable);
+    }
+
     static bool ShowsMaskGraphic(const LayoutEntry& e) {
         const auto* mask = e.node->GetComponent<SpriteMask>();
         return mask && mask->showMaskGraphic;
@@ -67,8 +74,7 @@ private:
         c.localRect = e.localRect;
         c.toCanvas = e.toCanvas;
         c.quad = e.toCanvas.Map(e.localRect);
-        for (std::size_t k = 0; k < 4; ++k)
-            c.screenQuad.corners[k] = canvas_.CanvasToScreen(c.quad.corners[k]);
+        for (std::size_t k = 0; k < 4; ++k) c.screenQuad.corners[k] = screen_.ToScreen(c.quad.corners[k]);
         c.bounds = c.quad.Bounds();
         c.screenBounds = c.screenQuad.Bounds();
         c.pixelsPerUnit = ppu_;
@@ -78,14 +84,18 @@ private:
 
     Vec4 ColorOf(const Graphic& g, const LayoutEntry& e) const {
         Vec4 color = g.color;
-        if (auto it = tints_.find(&g); it != tints_.end()) color *= it->second;
+        const Selectable* own = e.selectable;
+        if (own && own->Enabled() && (own->targetGraphic == &g || !own->targetGraphic))
+            color *= TintOf(e);
+        else if (auto it = tints_.find(&g); it != tints_.end())
+            color *= it->second;
         color.a *= e.alpha;
         return color;
     }
 
     void WriteGraphic(const LayoutEntry& e) {
         const Graphic* g = e.graphic;
-        if (!g || !g->IsActiveAndEnabled()) return;
+        if (!g || !g->Enabled()) return;
         const Vec4 color = ColorOf(*g, e);
         if (color.a <= 0.0f) return;
         if (const auto* image = dynamic_cast<const Image*>(g)) {
@@ -121,7 +131,7 @@ private:
         c.lines.reserve(layout.lines.size());
         for (const TextLine& line : layout.lines) {
             const Vec2 origin = e.toCanvas.Apply(line.origin);
-            c.lines.push_back({line.text, origin, canvas_.CanvasToScreen(origin), line.width * c.scale});
+            c.lines.push_back({line.text, origin, screen_.ToScreen(origin), line.width * c.scale});
         }
     }
 
@@ -134,7 +144,7 @@ private:
             Vec4 color = p.color;
             color.a *= e.alpha;
             c.particles.push_back(
-                {p.position, canvas_.CanvasToScreen(p.position), p.size, p.size * ppu_, p.rotation, color});
+                {p.position, screen_.ToScreen(p.position), p.size, p.size * ppu_, p.rotation, color});
         }
     }
 
@@ -158,7 +168,7 @@ private:
     }
 
     const LayoutGroup& group_;
-    const Canvas& canvas_;
+    ScreenMapping screen_;
     float ppu_;
     std::vector<DrawCommand>& out_;
     std::unordered_map<const Graphic*, Vec4> tints_;

@@ -96,6 +96,8 @@ void EventSystem::OnDisable() {
                 break;
             }
     }
+    for (Gesture& g : gestures_)
+        if (g.press) g.press->ResetPointerState();
     gestures_ = {};
     taken_ = false;
 }

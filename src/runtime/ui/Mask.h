@@ -10,14 +10,18 @@
 // of the Image on its node (the renderer tests them; hit testing uses the rectangle), and
 // draws that image itself only with showMaskGraphic. Masks nest: the inner one clips within
 // the outer. A nested canvas with its own sorting is not clipped by masks above it.
-#include "runtime/Component.h"
+#include "runtime/ui/UIBehaviour.h"
 
 namespace rt {
 
-class RectMask : public Component {};
-
-class SpriteMask : public Component {
+class RectMask : public UIBehaviour {
 public:
+    UiKind Kind() const override { return UiKind::RectMask; }
+};
+
+class SpriteMask : public UIBehaviour {
+public:
+    UiKind Kind() const override { return UiKind::SpriteMask; }
     bool showMaskGraphic = false;
 };
 

@@ -19,16 +19,17 @@
 // A new RectTransform has anchors and pivot in the middle and a size of 100 × 100.
 #include <string>
 
-#include "runtime/Component.h"
 #include "runtime/Math.h"
 #include "runtime/ui/Geometry.h"
+#include "runtime/ui/UIBehaviour.h"
 
 namespace rt {
 
 class Canvas;
 
-class RectTransform : public Component {
+class RectTransform : public UIBehaviour {
 public:
+    UiKind Kind() const override { return UiKind::Rect; }
     // The node's local position so far becomes its anchored position.
     void Awake() override;
 

@@ -25,7 +25,11 @@ Graphic* Selectable::TargetGraphic() const {
 }
 
 Vec4 Selectable::Tint() const {
-    if (!IsInteractable()) return disabledColor;
+    return TintWhen(IsInteractable());
+}
+
+Vec4 Selectable::TintWhen(bool interactableNow) const {
+    if (!interactableNow) return disabledColor;
     return IsPressed() ? pressedColor : normalColor;
 }
 
@@ -85,7 +89,7 @@ void Selectable::SendEndDrag(const ui::PointerEventData& e) {
 }
 
 void Selectable::Release() {
-    pressed_ = inside_ = false;
+    ResetPointerState();
     for (ui::EventSystem* system : ui::EventSystem::All()) system->Forget(this);
 }
 

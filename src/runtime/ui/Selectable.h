@@ -17,16 +17,17 @@
 // anything behind it (the press belongs to the UI), it just does not react.
 //
 // Overriding OnDisable or OnDestroy: call the Selectable's, which drops a press in progress.
-#include "runtime/Component.h"
 #include "runtime/Math.h"
 #include "runtime/ui/PointerEventData.h"
+#include "runtime/ui/UIBehaviour.h"
 
 namespace rt {
 
 class Graphic;
 
-class Selectable : public Component {
+class Selectable : public UIBehaviour {
 public:
+    UiKind Kind() const override { return UiKind::Selectable; }
     bool interactable = true;
     // Tinted with the colours below while drawn; nullptr: the graphic on the control's node.
     Graphic* targetGraphic = nullptr;
@@ -40,6 +41,8 @@ public:
     bool IsPressed() const { return pressed_ && inside_; }
     Graphic* TargetGraphic() const;
     Vec4 Tint() const;
+    // The tint once it is known whether the control is interactable (the draw list knows).
+    Vec4 TintWhen(bool interactableNow) const;
     // Active, with area (no zero scale on the way up) and on a canvas.
     bool IsVisible() const;
 
@@ -57,6 +60,8 @@ public:
     void SendBeginDrag(const ui::PointerEventData& e);
     void SendDrag(const ui::PointerEventData& e);
     void SendEndDrag(const ui::PointerEventData& e);
+    // Forgets a press without telling the control (the event system went away).
+    void ResetPointerState() { pressed_ = inside_ = false; }
 
     void OnDisable() override;
     void OnDestroy() override;

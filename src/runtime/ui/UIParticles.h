@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/Component.h"
 #include "runtime/Math.h"
+#include "runtime/ui/UIBehaviour.h"
 
 namespace rt {
 
@@ -29,8 +29,9 @@ struct UIParticle {
     Vec4 color{1.0f};
 };
 
-class UIParticles : public Component {
+class UIParticles : public UIBehaviour {
 public:
+    UiKind Kind() const override { return UiKind::Particles; }
     std::string sprite;  // "" draws round dots
     int burstCount = 12;
     float lifetime = 0.6f;
