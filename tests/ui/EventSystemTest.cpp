@@ -1,6 +1,7 @@
 // The event system: hit testing, presses and clicks, drags and their threshold, the primary
 // button rule, and the gesture belonging to the UI.
 #include "UiFixture.h"
+#include "runtime/Application.h"
 #include "runtime/Tween.h"
 #include "runtime/ui/CanvasGroup.h"
 #include "runtime/ui/Mask.h"
@@ -263,6 +264,38 @@ TEST_F(UiTest, AControlThatGoesAwayMidGestureIsDroppedSafely) {
     Up(kCentre);
     EXPECT_EQ(clicks, 0);
     EXPECT_EQ(events->PressedControl(), nullptr);
+}
+
+}  // namespace
+}  // namespace uitest
+
+namespace uitest {
+namespace {
+
+TEST_F(UiTest, OverlaysOfThePersistentSceneTakePressesOverTheActiveScene) {
+    int game = 0, overlay = 0;
+    rt::Application app;
+    app.RegisterScene("GAME", [&game](rt::Scene& s) {
+        s.CreateNode("EventSystem")->AddComponent<rt::ui::EventSystem>();
+        rt::Node* c = s.CreateNode("Canvas");
+        c->AddComponent<rt::Canvas>();
+        auto* button = rt::ui::CreateRectNode(*c, "Play", {400, 400})->AddComponent<rt::Button>();
+        button->onClick = [&game] { ++game; };
+    });
+    app.LoadScene("GAME");
+    rt::Node* adCanvas = app.PersistentScene().CreateNode("AdScreen");
+    adCanvas->AddComponent<rt::Canvas>()->sortOrder = 100;
+    rt::Node* close = rt::ui::CreateRectNode(*adCanvas, "Close", {100, 100}, {0, 100});
+    close->AddComponent<rt::Button>()->onClick = [&overlay] { ++overlay; };
+
+    for (rt::Vec2 p : {kCentre, kCentre + rt::Vec2(0, 100)}) {
+        rt::Input::FeedPointerDown(p);
+        app.Step();
+        rt::Input::FeedPointerUp(p);
+        app.Step();
+    }
+    EXPECT_EQ(game, 1);
+    EXPECT_EQ(overlay, 1);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "runtime/Application.h"
 #include "runtime/Graphic.h"
 #include "runtime/Node.h"
 #include "runtime/Scene.h"
@@ -92,6 +93,8 @@ void CanvasLayout::Build(Scene& scene) {
     groups_.clear();
     discovered_ = 0;
     FindCanvases(scene.Root());
+    if (Application* app = Application::Current(); app && app->ActiveScene() == &scene)
+        FindCanvases(app->PersistentScene().Root());
     SortGroups();
 }
 

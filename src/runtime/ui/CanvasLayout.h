@@ -69,6 +69,8 @@ struct LayoutHit {
 
 class CanvasLayout {
 public:
+    // The canvases of `scene` and, when it is the active scene of the running application, those
+    // of the application's persistent scene (overlays that survive scene changes) with them.
     void Build(Scene& scene);
     // Builds one root canvas (and the nested groups in it) alone.
     void Build(Canvas& rootCanvas);

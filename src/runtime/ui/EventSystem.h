@@ -9,7 +9,9 @@
 //       ...
 //   }
 //
-// A gesture (press to release of one button) is routed like this:
+// The canvases are those of the event system's scene and, in the application's active scene,
+// those of its persistent scene too (ui/CanvasLayout.h). A gesture (press to release of one
+// button) is routed like this:
 // - Press: the front-most element under the pointer (canvas groups by sort order, then the
 //   latest in hierarchy order) that stops the pointer is hit; the press goes to the nearest
 //   control at or above it that takes presses (SendPointerDown), and the control that would take
