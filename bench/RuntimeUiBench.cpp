@@ -1,8 +1,9 @@
 // Per-frame cost of the UI: layout, the event system and the draw list for a HUD-sized canvas
-// (30 widgets, 8 of them texts, one button held and pulsing) and for a scroll list of 100 slots
+// (27 UI nodes, 9 of them texts, one button held and pulsing) and for a scroll list of 100 slots
 // being dragged.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <string>
 
 #include "runtime/Assets.h"
@@ -57,7 +58,7 @@ struct UiScene {
     }
 };
 
-// 30 widgets: a top bar with the level label, four round buttons with icons, three key slots,
+// A HUD's worth of widgets: a top bar with the level label, four round buttons with icons, three key slots,
 // the coin counter, the door button with its prompt and finger, and the corner badges.
 void BuildHud(UiScene& ui) {
     rt::Node* top = Box(ui.canvas, "TopBar", {1080, 260}, {0, 0}, {0.5f, 1.0f});
