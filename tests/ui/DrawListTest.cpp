@@ -133,6 +133,18 @@ TEST_F(UiTest, CommandsCarryColourTintFillAndScreenGeometry) {
     EXPECT_NEAR(t->lines[0].origin.x + t->lines[0].width * 0.5f, 540.0f, 0.5f);  // centred
     EXPECT_NEAR(t->lines[0].screenOrigin.x, t->lines[0].origin.x * 0.5f, 1e-3f);
 
+    // A picture kept in proportion sits centred in its rectangle.
+    rt::Node* truck = Box(canvasNode, "Truck", {400, 400});
+    auto* truckImage = truck->AddComponent<rt::Image>();
+    truckImage->sprite = "UI/Common/TruckSilhouette";  // 192 × 128
+    truckImage->preserveAspect = true;
+    rt::ui::BuildDrawList(scene, list);
+    const auto* fitted = list.Find(truck, DrawKind::Image);
+    ASSERT_NE(fitted, nullptr);
+    EXPECT_NEAR(fitted->bounds.size.x, 400.0f, 1e-3f);
+    EXPECT_NEAR(fitted->bounds.size.y, 400.0f * 128.0f / 192.0f, 1e-3f);
+    EXPECT_NEAR(fitted->bounds.Center().y, 960.0f, 1e-3f);
+
     // Transparent graphics and disabled ones draw nothing.
     label->SetAlpha(0.0f);
     image->SetEnabled(false);

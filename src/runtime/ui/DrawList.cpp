@@ -66,14 +66,28 @@ private:
         return mask && mask->showMaskGraphic;
     }
 
-    DrawCommand& Begin(DrawKind kind, const LayoutEntry& e) {
+    // The largest rectangle of the sprite's proportions centred in `r`.
+    static Rect AspectFit(const Rect& r, const Sprite* sprite) {
+        if (!sprite || sprite->nativeSize.x <= 0.0f || sprite->nativeSize.y <= 0.0f || r.size.y <= 0.0f)
+            return r;
+        const float aspect = sprite->nativeSize.x / sprite->nativeSize.y;
+        Vec2 size = r.size;
+        if (size.x / size.y > aspect)
+            size.x = size.y * aspect;
+        else
+            size.y = size.x / aspect;
+        return {r.Center() - size * 0.5f, size};
+    }
+
+    DrawCommand& Begin(DrawKind kind, const LayoutEntry& e) { return Begin(kind, e, e.localRect); }
+    DrawCommand& Begin(DrawKind kind, const LayoutEntry& e, const Rect& rect) {
         DrawCommand& c = out_.emplace_back();
         c.kind = kind;
         c.node = e.node;
         c.sortOrder = group_.sortOrder;
-        c.localRect = e.localRect;
+        c.localRect = rect;
         c.toCanvas = e.toCanvas;
-        c.quad = e.toCanvas.Map(e.localRect);
+        c.quad = e.toCanvas.Map(rect);
         for (std::size_t k = 0; k < 4; ++k) c.screenQuad.corners[k] = screen_.ToScreen(c.quad.corners[k]);
         c.bounds = c.quad.Bounds();
         c.screenBounds = c.screenQuad.Bounds();
@@ -99,9 +113,11 @@ private:
         const Vec4 color = ColorOf(*g, e);
         if (color.a <= 0.0f) return;
         if (const auto* image = dynamic_cast<const Image*>(g)) {
-            DrawCommand& c = Begin(DrawKind::Image, e);
+            const Sprite* sprite = image->ResolveSprite();
+            DrawCommand& c = Begin(DrawKind::Image, e,
+                                   image->preserveAspect ? AspectFit(e.localRect, sprite) : e.localRect);
             c.color = color;
-            c.sprite = image->ResolveSprite();
+            c.sprite = sprite;
             c.style = image->Style();
             c.fillAmount = image->FillAmount();
             c.fillFromRight = image->fillOrigin == Image::FillOrigin::Right;

@@ -90,7 +90,7 @@ struct DrawCommand {
     ShapeStyle style;
     float fillAmount = 1.0f;
     bool fillFromRight = false;
-    bool preserveAspect = false;
+    bool preserveAspect = false;  // localRect is already the fitted part of the node's rectangle
     // RawImage
     TextureHandle texture = 0;
     Rect uvRect{{0.0f, 0.0f}, {1.0f, 1.0f}};

@@ -25,8 +25,9 @@
 //   Every later move sends a drag.
 // - Release: pointer-up to the pressed control, then a click when the pointer is still over it
 //   (a release elsewhere does not click), then the finger leaves it (exit), then the drag ends.
-// Only the primary button acts on controls (Selectable filters the others); the event system
-// follows each button's gesture on its own.
+// There is no hover: enter and exit concern the pressed control only, as a finger is over a
+// control only while it touches it. Only the primary button acts on controls (Selectable filters the others);
+// the event system follows each button's gesture on its own.
 //
 // Process() runs once per scene frame: from the component's Update, or earlier when something
 // asks PointerTaken() first in that frame (so the answer never lags a frame). Create the event
