@@ -154,9 +154,7 @@ TEST(ScenarioRunnerTest, UndoAndResetRestoreTheLaidOutBoard) {
     ASSERT_GE(moves.size(), 2u);
 
     auto play = [&](const rules::Move& move) {
-        runner.ExecuteLine("slide " + std::to_string(move.from.row) + " " + std::to_string(move.from.col) +
-                               " " + rules::DirName(move.dir),
-                           out);
+        runner.ExecuteLine(SlideLine(move.from, move.dir), out);
         runner.ExecuteLine("settle", out);
     };
     play(moves[0]);

@@ -12,7 +12,7 @@
 #include "ads/TestAdService.h"
 #include "core/FurnitureController.h"
 #include "core/GameManager.h"
-#include "core/RowColModel.h"
+#include "core/vocab/RowColModel.h"
 #include "runtime/Application.h"
 #include "runtime/Audio.h"
 #include "runtime/Haptics.h"

@@ -65,7 +65,7 @@ TEST_F(PlayerFixture, WholeTutorialLevelFromStartToTheNextLevel) {
 
     ASSERT_TRUE(app->RunUntil([&] { return hud.passButtonShown; }, 5.0));
     for (int tap = 0; tap < 4; ++tap) {
-        hud.OnPassBtnClick();
+        hud.OnPassGameBtnClick();
         Step(3);
     }
     EXPECT_EQ(Level().Car()->takeStep, 3);
