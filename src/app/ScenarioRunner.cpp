@@ -16,9 +16,8 @@
 #include "core/HoldModel.h"
 #include "core/LevelModel.h"
 #include "core/vocab/GameEventManager.h"
-#include "pages/GameKeyRewardPage.h"
-#include "pages/GamePassPage.h"
-#include "pages/GameSurpriseGiftPage.h"
+#include "pages/BasePage.h"
+#include "pages/GamePage.h"
 #include "pages/PageManager.h"
 #include "progress/ApplicationModel.h"
 #include "runtime/Application.h"
@@ -30,7 +29,6 @@
 #include "runtime/Log.h"
 #include "runtime/Node.h"
 #include "runtime/Scene.h"
-#include "scene/GameAudioManager.h"
 
 namespace {
 
@@ -153,23 +151,19 @@ void ScenarioRunner::Execute(const ScriptCommand& command, std::ostream& out) {
             Pointer(command);
             break;
         case ScriptVerb::Undo:
-            RequireGame(command).UNDOOption();
-            if (GameAudioManager::Instance) GameAudioManager::Instance->PlayButton();
+            RequireHud(command).OnUNDOBtnClick();
             Step(1);
             break;
-        case ScriptVerb::Reset: {
-            GameManager& game = RequireGame(command);
-            game.StartRoutine(game.ResetOption());
-            if (GameAudioManager::Instance) GameAudioManager::Instance->PlayButton();
+        case ScriptVerb::Reset:
+            RequireHud(command).OnResetBtnClick();
             Step(1);
             break;
-        }
         case ScriptVerb::Door:
-            RequireGame(command).CloseCarDoor();
+            RequireHud(command).OnPassGameBtnClick();
             Step(1);
             break;
         case ScriptVerb::Next:
-            RequireGame(command);
+            RequireHud(command);
             Next();
             Step(1);
             break;
@@ -296,22 +290,21 @@ void ScenarioRunner::Pointer(const ScriptCommand& command) {
     Step(1);
 }
 
-// Closes the reward pages the way their close buttons do; the level-complete page, last in
-// that chain, starts the next level. When no page started one, the level starts directly.
+// Closes the pages of the chain after a pass the way their close buttons do, each leading on to
+// the next, until the level-complete page's closing starts the next level. When no page of the
+// chain is open, the next level starts directly.
 void ScenarioRunner::Next() {
     const int startsBefore = levelStarts_;
-    PageManager* pages = PageManager::Instance;
-    for (int round = 0; pages && round < kPageChainLimit && levelStarts_ == startsBefore; ++round) {
-        if (pages->keyRewardPage && pages->keyRewardPage->IsOpen())
-            pages->keyRewardPage->Close();
-        else if (pages->surpriseGiftPage && pages->surpriseGiftPage->IsOpen())
-            pages->surpriseGiftPage->Close();
-        else if (pages->gamePassPage && pages->gamePassPage->IsOpen())
-            pages->gamePassPage->Close();
-        else
-            break;
+    PageManager& pages = *PageManager::Instance;
+    for (int round = 0; round < kPageChainLimit && levelStarts_ == startsBefore; ++round) {
+        BasePage* open = pages.ShownPassPage();
+        if (!open) break;
+        open->Close();
+        // A page with a close clip closes when the clip ends.
+        if (open->IsClosing() && !StepUntil([open] { return !open->IsClosing(); }, kSettleTimeoutSeconds))
+            throw ScenarioFailure(kExitStepFailed, "next: a page did not close within 10 s");
     }
-    if (levelStarts_ == startsBefore && Game()) Game()->StartGame();
+    if (levelStarts_ == startsBefore) Game()->StartGame();
 }
 
 // Plays one move at a time, planning again from each position it reaches. A planned move of a
@@ -366,6 +359,11 @@ GameManager& ScenarioRunner::RequireGame(const ScriptCommand& command) const {
     GameManager* game = Game();
     if (!game || !game->level) throw ScenarioFailure(kExitStepFailed, "the game scene is not running");
     return *game;
+}
+
+GamePage& ScenarioRunner::RequireHud(const ScriptCommand& command) const {
+    RequireGame(command);
+    return *PageManager::Instance->gamePage;
 }
 
 void ScenarioRunner::Step(int frames) {

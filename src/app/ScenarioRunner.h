@@ -23,6 +23,7 @@ class Application;
 }
 class FurnitureController;
 class GameManager;
+class GamePage;
 
 // A step that could not complete; Code() is the exit code (a timeout or an unsolvable level
 // is kExitStepFailed, a game that cannot load is kExitFailure).
@@ -93,6 +94,8 @@ private:
     void Next();
     void Solve(const ScriptCommand& command);
     GameManager& RequireGame(const ScriptCommand& command) const;
+    // The HUD of the running game scene, whose buttons `undo`, `reset` and `door` press.
+    GamePage& RequireHud(const ScriptCommand& command) const;
 
     void Step(int frames);
     bool StepUntil(const std::function<bool()>& done, double seconds);

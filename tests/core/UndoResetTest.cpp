@@ -55,7 +55,7 @@ protected:
     void ExpectLaidOut() {
         for (std::size_t i = 0; i < laidOut.size(); ++i) ExpectState(Level().FurnitureList()[i], laidOut[i]);
     }
-    void StartReset() { Hud().StartRoutine(Game().ResetOption()); }
+    void StartReset() { Hud().OnResetBtnClick(); }
 
     std::vector<PieceState> laidOut;
 };
