@@ -261,10 +261,10 @@ void WireGame(GameManager& manager, PageManager& pages, GameAudioManager& audio)
     AdManager& ads = RequireService(AdManager::Instance, "the ad service (AdManager)");
     StatisticsController& stats =
         RequireService(StatisticsController::Instance, "the analytics service (StatisticsController)");
-    manager.Wire(*pages.gamePage, pages, audio, ads, stats);
-    manager.CheckWiring();
     pages.Wire(manager, ads, audio);
     pages.CheckWiring();
+    manager.Wire(*pages.gamePage, pages, audio, ads, stats);
+    manager.CheckWiring();
 }
 
 }  // namespace

@@ -86,6 +86,15 @@ void CoreFixture::LoadGame() {
     ASSERT_TRUE(Game().level);
 }
 
+void CoreFixture::PlayPastTheTutorial(const Board& board) {
+    constexpr int kTutorialLevels = 5;
+    constexpr int kLevelsAfter = 2;
+    UseNormalLevels(std::vector<Board>(kTutorialLevels + kLevelsAfter, board));
+    SetNormalPassed(kTutorialLevels);
+    LoadGame();
+    Settle();
+}
+
 void CoreFixture::Settle(double maxSeconds) {
     const bool settled =
         app->RunUntil([this] { return Game().LockCnt() <= 0 && !Game().IsAnimating(); }, maxSeconds);

@@ -46,13 +46,7 @@ TEST(LockHoldTest, AHoldOutlivingItsLevelLowersNoOtherLevel) {
 
 class LockHoldGameTest : public CoreFixture {
 protected:
-    // Normal level 6 (no tutorial) of the board, settled.
-    void Play(const Board& board) {
-        UseNormalLevels(std::vector<Board>(7, board));
-        SetNormalPassed(5);
-        LoadGame();
-        Settle();
-    }
+    void Play(const Board& board) { PlayPastTheTutorial(board); }
     GamePage& Hud() { return *PageManager::Instance->gamePage; }
 };
 

@@ -46,10 +46,7 @@ void ExpectState(const FurnitureController* piece, const PieceState& expected) {
 class UndoFixture : public CoreFixture {
 protected:
     void Play(const Board& board) {
-        UseNormalLevels(std::vector<Board>(6, board));
-        SetNormalPassed(5);
-        LoadGame();
-        Settle();
+        PlayPastTheTutorial(board);
         for (FurnitureController* piece : Level().FurnitureList()) laidOut.push_back(StateOf(piece));
     }
     void ExpectLaidOut() {
