@@ -103,6 +103,7 @@ std::string BookkeepingFault(GameManager& game) {
         fault << pieces.size() << " pieces in " << bases << " stacks but " << level.UnDoFurnitureList().size()
               << " recorded flips; ";
     if (level.LockCnt() != 0) fault << "lock is " << level.LockCnt() << " at rest; ";
+    if (level.LiveHolds() != 0) fault << level.LiveHolds() << " holds of the lock alive at rest; ";
     return fault.str();
 }
 
