@@ -80,7 +80,7 @@ rt::Routine GamePage::PassGameFinger() {
     }
 }
 
-bool GamePage::BoardAcceptsPages() const {
+bool GamePage::BoardAtRest() const {
     const GameManager& game = Pages().Game();
     return game.LockCnt() <= 0 && !game.PassGame();
 }
@@ -98,11 +98,11 @@ void GamePage::OnResetBtnClick() {
 
 void GamePage::OnFurnitureBtnClick() {
     Pages().Audio().PlayButton();
-    if (BoardAcceptsPages()) Pages().furniturePage->Open();
+    if (BoardAtRest()) Pages().furniturePage->Open();
 }
 
 void GamePage::OnSettingBtnClick() {
-    if (!BoardAcceptsPages()) return;
+    if (!BoardAtRest()) return;
     Pages().Audio().PlayButton();
     Pages().settingPage->Open();
 }

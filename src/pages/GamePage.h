@@ -56,7 +56,8 @@ public:
 
 private:
     void Unsubscribe();
-    bool BoardAcceptsPages() const;
+    // No lock is held and the level is not passed: the book and the settings may open.
+    bool BoardAtRest() const;
 
     rt::SubscriptionId startSub_ = 0;
     rt::SubscriptionId loadSub_ = 0;
