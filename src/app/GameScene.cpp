@@ -1,8 +1,11 @@
-#include "scene/GameScene.h"
+#include "app/GameScene.h"
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "ads/AdManager.h"
+#include "ads/StatisticsController.h"
 #include "core/GameLearnController.h"
 #include "core/GameManager.h"
 #include "pages/FlyCoinManager.h"
@@ -70,6 +73,7 @@ struct GameSceneParts {
     GameLearnController* learn = nullptr;
     rt::Image* clunk = nullptr;
     rt::Node* adBreak = nullptr;
+    PageManager* pages = nullptr;
 };
 
 rt::MeshRenderer* AddMesh(rt::Node& node, rt::MeshShape shape, const rt::Vec3& size, const rt::Vec4& color,
@@ -186,9 +190,10 @@ Page* AddPage(rt::Node& pages, const std::string& name, bool contentActive = fal
     return page;
 }
 
-void BuildPages(rt::Node& canvas) {
+void BuildPages(rt::Node& canvas, GameSceneParts& parts) {
     rt::Node* pages = canvas.CreateChild("Pages");
     auto* manager = pages->AddComponent<PageManager>();
+    parts.pages = manager;
     manager->gamePage = AddPage<GamePage>(*pages, "GamePage", true);
     manager->settingPage = AddPage<SettingPage>(*pages, "SettingPage");
     manager->gamePassPage = AddPage<GamePassPage>(*pages, "GamePassPage");
@@ -213,10 +218,11 @@ void BuildCanvas(rt::Scene& scene, GameSceneParts& parts) {
     parts.adBreak->SetActive(false);
     AddImage(*parts.adBreak, "UI/AdBreak", rt::Vec4(0.0f, 0.0f, 0.0f, 0.7f));
 
-    BuildPages(*canvas);
+    BuildPages(*canvas, parts);
 }
 
-void BuildGameManager(rt::Scene& scene, const GameSceneTemplates& templates, const GameSceneParts& parts) {
+GameManager* BuildGameManager(rt::Scene& scene, const GameSceneTemplates& templates,
+                              const GameSceneParts& parts) {
     rt::Node* node = scene.CreateNode("GameManager");
     auto* manager = node->AddComponent<GameManager>();
     GameUIModel& ui = manager->gameUI;
@@ -232,12 +238,33 @@ void BuildGameManager(rt::Scene& scene, const GameSceneTemplates& templates, con
     ui.gameCamera = parts.camera;
     ui.adBreak = parts.adBreak;
     manager->gameLearn = parts.learn;
+    parts.learn->gameManager = manager;
+    return manager;
 }
 
 // The executables keep the sound manager in their persistent scene; a scene built on its own
 // (tools, tests) gets one of its own so that every sound call has a receiver.
-void EnsureGameAudio(rt::Scene& scene) {
+GameAudioManager& EnsureGameAudio(rt::Scene& scene) {
     if (!GameAudioManager::Instance) CreateGameAudio(scene);
+    return *GameAudioManager::Instance;
+}
+
+template <class Service>
+Service& RequireService(Service* service, const char* what) {
+    if (!service) throw std::logic_error(std::string("the game scene needs ") + what + " created first");
+    return *service;
+}
+
+// The calls that run up the folders are wired here, once; the controller and the pages check
+// that nothing is missing, and from then on take what they were given.
+void WireGame(GameManager& manager, PageManager& pages, GameAudioManager& audio) {
+    AdManager& ads = RequireService(AdManager::Instance, "the ad service (AdManager)");
+    StatisticsController& stats =
+        RequireService(StatisticsController::Instance, "the analytics service (StatisticsController)");
+    pages.Wire(manager, ads, audio);
+    pages.CheckWiring();
+    manager.Wire(*pages.gamePage, pages, audio, ads, stats);
+    manager.CheckWiring();
 }
 
 }  // namespace
@@ -252,6 +279,7 @@ void BuildGameScene(rt::Scene& scene) {
     BuildEffects(scene, templates, parts);
     BuildLearn(scene, parts);
     BuildCanvas(scene, parts);
-    EnsureGameAudio(scene);
-    BuildGameManager(scene, templates, parts);
+    GameAudioManager& audio = EnsureGameAudio(scene);
+    GameManager* manager = BuildGameManager(scene, templates, parts);
+    WireGame(*manager, *parts.pages, audio);
 }

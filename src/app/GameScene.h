@@ -33,6 +33,8 @@ inline const rt::Vec3 kClunkCanvasCentre{360.0f, 640.0f, 0.0f};
 inline constexpr int kBonusTemplateCount = 4;
 }  // namespace GameSceneLayout
 
-// Builds the whole game scene into `scene` (the puzzle controller starts the first level when
-// the scene first updates). Throws rt::AssetError naming a template that cannot be loaded.
+// Builds the whole game scene into `scene` and wires its parts to each other and to the ad,
+// analytics and sound services (the puzzle controller starts the first level when the scene first
+// updates). Throws rt::AssetError naming a template that cannot be loaded, std::logic_error
+// naming what is missing when the ad or analytics service is not there yet.
 void BuildGameScene(rt::Scene& scene);

@@ -2,8 +2,8 @@
 // The four game events. Handlers run in subscription order; subscribing is thread safe.
 #include <cstdint>
 
-#include "core/EnumModel.h"
-#include "core/RowColModel.h"
+#include "core/vocab/EnumModel.h"
+#include "core/vocab/RowColModel.h"
 #include "runtime/Event.h"
 
 class GameEventManager {
