@@ -8,7 +8,7 @@ packages=(
   libgles-dev libegl-dev libgl1-mesa-dri libglm-dev
   nlohmann-json3-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-dejavu-core xvfb xauth
+  fonts-dejavu-core fonts-quicksand libstb-dev xvfb xauth
 )
 
 missing=()
