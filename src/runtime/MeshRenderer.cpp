@@ -47,7 +47,8 @@ float MeshRenderer::EffectiveRadius() const {
 void Renderer::CollectCameras(Scene& scene, std::vector<Camera*>& out) {
     out.clear();
     CollectCamerasBelow(scene.Root(), out);
-    std::stable_sort(out.begin(), out.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    std::stable_sort(out.begin(), out.end(),
+                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
 }
 
 void Renderer::RenderScene(Scene& scene) {

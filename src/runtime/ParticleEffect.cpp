@@ -22,7 +22,8 @@ std::uint32_t Hash(std::uint32_t x) {
 
 // A repeatable number in [0, 1) for one channel of one particle of one burst.
 float Random01(std::uint32_t seed, int index, int channel) {
-    const std::uint32_t h = Hash(seed ^ Hash(static_cast<std::uint32_t>(index) * 8u + static_cast<std::uint32_t>(channel)));
+    const std::uint32_t h =
+        Hash(seed ^ Hash(static_cast<std::uint32_t>(index) * 8u + static_cast<std::uint32_t>(channel)));
     return static_cast<float>(h >> 8) / 16777216.0f;
 }
 

@@ -82,8 +82,8 @@ Options Parse(int argc, char** argv) {
         } else if (arg == "--size") {
             int w = 0, h = 0;
             char x = 0, extra = 0;
-            if (std::sscanf(value.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || x != 'x' || w < 16 || h < 16 ||
-                w > 8192 || h > 8192)
+            if (std::sscanf(value.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || x != 'x' || w < 16 ||
+                h < 16 || w > 8192 || h > 8192)
                 Usage("--size wants WxH with each side 16 to 8192, not \"" + value + "\"");
             o.width = w;
             o.height = h;
@@ -124,8 +124,9 @@ int Run(const Options& options) {
     rt::Assets::SetRoot(options.assets);
     const std::vector<std::string> paths = PrefabPaths(options.target);
     const bool grid = paths.size() > 1;
-    const int columns = options.columns > 0 ? options.columns
-                                            : static_cast<int>(std::ceil(std::sqrt(static_cast<double>(paths.size()))));
+    const int columns = options.columns > 0
+                            ? options.columns
+                            : static_cast<int>(std::ceil(std::sqrt(static_cast<double>(paths.size()))));
     const int rows = static_cast<int>((paths.size() + columns - 1) / columns);
     rt::WindowOptions windowOptions;
     windowOptions.width = options.width > 0 ? options.width : (grid ? 1440 : 720);
@@ -152,8 +153,10 @@ int Run(const Options& options) {
             style.size = 24.0f;
             style.color = rt::Vec4(0.2f, 0.16f, 0.12f, 1.0f);
             style.anchor = rt::TextAnchor::Bottom;
-            renderer.GetOverlay().DrawPanel({cell.x + 6, cell.y + 6, cell.z - 12, labelHeight}, {1, 1, 1, 0.8f}, 12);
-            renderer.GetOverlay().DrawText(LastSegment(paths[i]), {cell.x + 0.5f * cell.z, cell.y + 10}, style);
+            renderer.GetOverlay().DrawPanel({cell.x + 6, cell.y + 6, cell.z - 12, labelHeight},
+                                            {1, 1, 1, 0.8f}, 12);
+            renderer.GetOverlay().DrawText(LastSegment(paths[i]), {cell.x + 0.5f * cell.z, cell.y + 10},
+                                           style);
         }
     }
     window.PollEvents();

@@ -121,7 +121,8 @@ GlRenderer::GlRenderer(const GlRendererOptions& options) {
     CreatePrograms();
     CreateMeshes();
     CreateShadowMap(1024);
-    const std::string font = options.fontPath.empty() ? Assets::Root() + "/" + kDefaultFont : options.fontPath;
+    const std::string font =
+        options.fontPath.empty() ? Assets::Root() + "/" + kDefaultFont : options.fontPath;
     overlay_ = std::make_unique<Overlay>(font);
     for (auto& batch : batches_) {
         batch.opaque.reserve(256);
@@ -162,13 +163,13 @@ void GlRenderer::CreatePrograms() {
     mesh_ = {m.Uniform("u_viewProjection"), m.Uniform("u_shadowMatrix"), m.Uniform("u_normalOffset"),
              m.Uniform("u_toLight"),        m.Uniform("u_lightColor"),   m.Uniform("u_ambientSky"),
              m.Uniform("u_ambientGround"),  m.Uniform("u_eye"),          m.Uniform("u_shadowMap"),
-             m.Uniform("u_shadowTexel"),    m.Uniform("u_shadowStrength"), m.Uniform("u_fogColor"),
-             m.Uniform("u_fog")};
+             m.Uniform("u_shadowStrength"), m.Uniform("u_fogColor"),     m.Uniform("u_fog")};
     shadowProgram_ = ShaderProgram("shadow", shaders::kShadowVertex, shaders::kShadowFragment);
     shadowViewProjection_ = shadowProgram_.Uniform("u_lightViewProjection");
     skyProgram_ = ShaderProgram("sky", shaders::kSkyVertex, shaders::kSkyFragment);
     sky_ = {skyProgram_.Uniform("u_inverseViewProjection"), skyProgram_.Uniform("u_eye"),
-            skyProgram_.Uniform("u_skyTop"), skyProgram_.Uniform("u_skyHorizon"), skyProgram_.Uniform("u_below")};
+            skyProgram_.Uniform("u_skyTop"), skyProgram_.Uniform("u_skyHorizon"),
+            skyProgram_.Uniform("u_below")};
     particleProgram_ = ShaderProgram("particle", shaders::kParticleVertex, shaders::kParticleFragment);
     particleUniforms_ = {particleProgram_.Uniform("u_viewProjection"), particleProgram_.Uniform("u_right"),
                          particleProgram_.Uniform("u_up")};
@@ -192,7 +193,8 @@ void GlRenderer::CreateMeshes() {
                               reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
         glGenBuffers(1, &mesh.indices);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indices);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(geometry.indices.size() * sizeof(std::uint16_t)),
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(geometry.indices.size() * sizeof(std::uint16_t)),
                      geometry.indices.data(), GL_STATIC_DRAW);
         mesh.indexCount = static_cast<GLsizei>(geometry.indices.size());
         for (int a = shaders::kModelRow0; a <= shaders::kColor; ++a) {
@@ -228,6 +230,7 @@ void GlRenderer::CreateMeshes() {
 
 void GlRenderer::CreateShadowMap(int size) {
     if (size == shadowSize_) return;
+    shadowValid_ = false;
     if (!shadowTexture_) glGenTextures(1, &shadowTexture_);
     if (!shadowFramebuffer_) glGenFramebuffers(1, &shadowFramebuffer_);
     shadowSize_ = size;
@@ -387,8 +390,8 @@ void GlRenderer::AddParticles(const ParticleEffect& effect) {
     for (int i = 0; i < effect.count; ++i) {
         if (!effect.Sample(i, p) || p.size <= 0.0f || p.color.a <= 0.0f) continue;
         if (!SphereInside(planes_, p.position, p.size)) continue;
-        particles_.insert(particles_.end(), {p.position.x, p.position.y, p.position.z, p.size, p.color.r, p.color.g,
-                                             p.color.b, p.color.a});
+        particles_.insert(particles_.end(), {p.position.x, p.position.y, p.position.z, p.size, p.color.r,
+                                             p.color.g, p.color.b, p.color.a});
     }
 }
 
@@ -471,6 +474,26 @@ bool GlRenderer::FitShadow(const Camera& camera, const Lighting& lighting, Shado
 }
 
 void GlRenderer::DrawShadowMap(const ShadowView& view) {
+    // Casters smaller than a texel or two leave no shadow worth drawing.
+    const float smallest = 1.0f * view.texel;
+    std::uint64_t hash = 1469598103934665603ull;
+    const auto mix = [&hash](const void* data, std::size_t bytes) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (std::size_t i = 0; i < bytes; ++i) hash = (hash ^ p[i]) * 1099511628211ull;
+    };
+    mix(&view.viewProjection, sizeof(view.viewProjection));
+    for (auto& batch : batches_) {
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < batch.casters.size(); ++i)
+            if (batch.casterBounds[i].radius >= smallest) batch.casters[kept++] = batch.casters[i];
+        batch.casters.resize(kept);
+        mix(batch.casters.data(), kept * sizeof(Instance));
+        mix(&kept, sizeof(kept));
+    }
+    // Nothing that casts has moved: the map from before still holds.
+    if (shadowValid_ && hash == shadowHash_) return;
+    shadowHash_ = hash;
+    shadowValid_ = true;
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
     glViewport(0, 0, shadowSize_, shadowSize_);
     glDisable(GL_SCISSOR_TEST);
@@ -478,7 +501,10 @@ void GlRenderer::DrawShadowMap(const ShadowView& view) {
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
-    glDisable(GL_CULL_FACE);
+    // The far sides of closed shapes cast the same shadow with half the triangles in view.
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_FRONT);
+    glFrontFace(GL_CW);
     glDisable(GL_BLEND);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 2.0f);
@@ -490,6 +516,7 @@ void GlRenderer::DrawShadowMap(const ShadowView& view) {
         DrawInstances(static_cast<MeshShape>(s), casters.data(), casters.size(), true);
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
+    glCullFace(GL_BACK);
 }
 
 GLuint GlRenderer::FramebufferOf(const RenderTexture& texture) {
@@ -534,8 +561,14 @@ void GlRenderer::BindTarget(const Camera& camera) {
     const GLsizei w = std::max(static_cast<GLsizei>(std::lround(rect.z)), 1);
     const GLsizei h = std::max(static_cast<GLsizei>(std::lround(rect.w)), 1);
     glViewport(x, y, w, h);
-    glScissor(x, y, w, h);
-    glEnable(GL_SCISSOR_TEST);
+    // A clear inside a scissor is a slow path of software drivers: only cut when it must.
+    const Vec2 target = camera.TargetSize();
+    if (x == 0 && y == 0 && w == static_cast<GLsizei>(target.x) && h == static_cast<GLsizei>(target.y)) {
+        glDisable(GL_SCISSOR_TEST);
+    } else {
+        glScissor(x, y, w, h);
+        glEnable(GL_SCISSOR_TEST);
+    }
 }
 
 void GlRenderer::Clear(const Camera& camera, const Lighting& lighting) {
@@ -552,8 +585,11 @@ void GlRenderer::Clear(const Camera& camera, const Lighting& lighting) {
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             break;
         }
-        case CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
-        case CameraClearFlags::Nothing: break;
+        case CameraClearFlags::Depth:
+            glClear(GL_DEPTH_BUFFER_BIT);
+            break;
+        case CameraClearFlags::Nothing:
+            break;
     }
 }
 
@@ -569,7 +605,6 @@ void GlRenderer::SetMeshUniforms(const Camera& camera, const Mat4& viewProjectio
     SetUniform(mesh_.ambientGround, lighting.ambientGround);
     SetUniform(mesh_.eye, eye_);
     SetUniform(mesh_.shadowMap, kShadowUnit);
-    SetUniform(mesh_.shadowTexel, Vec2(1.0f / static_cast<float>(shadowSize_)));
     SetUniform(mesh_.shadowStrength, shadow ? lighting.shadowStrength : 0.0f);
     SetUniform(mesh_.fogColor, lighting.skyHorizon);
     SetUniform(mesh_.fog, Vec2(lighting.fogStart, 1.0f / (lighting.fogEnd - lighting.fogStart)));
@@ -583,18 +618,23 @@ void GlRenderer::Upload(GLuint buffer, const void* data, std::size_t bytes) {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), data, GL_STREAM_DRAW);
 }
 
-void GlRenderer::DrawInstances(MeshShape shape, const Instance* instances, std::size_t count, bool shadowPass) {
+void GlRenderer::DrawInstances(MeshShape shape, const Instance* instances, std::size_t count,
+                               bool shadowPass) {
     const GpuMesh& mesh = meshes_[static_cast<int>(shape)];
     glBindVertexArray(mesh.vao);
     Upload(instanceBuffer_, instances, count * sizeof(Instance));
-    const auto field = [](std::size_t floats) { return reinterpret_cast<const void*>(floats * sizeof(float)); };
+    const auto field = [](std::size_t floats) {
+        return reinterpret_cast<const void*>(floats * sizeof(float));
+    };
     for (int r = 0; r < 3; ++r) {
         glVertexAttribPointer(shaders::kModelRow0 + r, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), field(r * 4));
-        glVertexAttribPointer(shaders::kNormalRow0 + r, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), field(12 + r * 4));
+        glVertexAttribPointer(shaders::kNormalRow0 + r, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                              field(12 + r * 4));
     }
     glVertexAttribPointer(shaders::kSizeRadius, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), field(24));
     glVertexAttribPointer(shaders::kColor, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), field(28));
-    glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(count));
+    glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr,
+                            static_cast<GLsizei>(count));
     if (shadowPass) {
         ++stats_.shadowDrawCalls;
     } else {

@@ -116,7 +116,7 @@ private:
     ShaderProgram meshProgram_, shadowProgram_, skyProgram_, particleProgram_;
     struct MeshUniforms {
         GLint viewProjection, shadowMatrix, normalOffset, toLight, lightColor, ambientSky, ambientGround, eye,
-            shadowMap, shadowTexel, shadowStrength, fogColor, fog;
+            shadowMap, shadowStrength, fogColor, fog;
     } mesh_{};
     GLint shadowViewProjection_ = -1;
     struct SkyUniforms {
@@ -135,6 +135,9 @@ private:
     GLuint shadowTexture_ = 0;
     GLuint shadowFramebuffer_ = 0;
     int shadowSize_ = 0;
+    // What the shadow map holds, to redraw it only when a caster or the light's view changed.
+    std::uint64_t shadowHash_ = 0;
+    bool shadowValid_ = false;
 
     std::unordered_map<const RenderTexture*, std::unique_ptr<Target>> targets_;
     std::unique_ptr<Overlay> overlay_;

@@ -191,8 +191,8 @@ const Overlay::Glyph* Overlay::GetGlyph(_TTF_Font* font, int pixelSize, std::uin
                             pixels[(y0 + y) * surface->pitch + (x0 + x) * 4 + 3];
                 glBindTexture(GL_TEXTURE_2D, atlas_);
                 glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-                glTexSubImage2D(GL_TEXTURE_2D, 0, glyph.x, glyph.y, glyph.w, glyph.h, GL_RED, GL_UNSIGNED_BYTE,
-                                glyphPixels_.data());
+                glTexSubImage2D(GL_TEXTURE_2D, 0, glyph.x, glyph.y, glyph.w, glyph.h, GL_RED,
+                                GL_UNSIGNED_BYTE, glyphPixels_.data());
             }
             glyph.left = static_cast<float>(x0);
             glyph.top = static_cast<float>(TTF_FontAscent(font) - y0);
@@ -311,6 +311,12 @@ int Overlay::Flush(int width, int height) {
             glVertexAttribPointer(2 + i, 4, GL_FLOAT, GL_FALSE, sizeof(Quad),
                                   reinterpret_cast<const void*>(base + i * 4 * sizeof(float)));
         glBindTexture(GL_TEXTURE_2D, quadTextures_[start]);
+        // Pictures of render textures hold premultiplied colour (they were blended into a clear
+        // of zero alpha); glyphs and panels do not.
+        if (quadTextures_[start] == atlas_)
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        else
+            glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(end - start));
         ++calls;
         start = end;

@@ -42,8 +42,10 @@ public:
     Vec2 MeasureText(std::string_view utf8, float size);
     // rect = x, y (bottom-left), width, height.
     void DrawPanel(const Vec4& rect, const Vec4& color, float cornerRadius = 0.0f);
-    // uv = u0, v0, u1, v1 of the texture (v up, as GL textures are stored).
-    void DrawPicture(GLuint texture, const Vec4& rect, const Vec4& uv = {0, 0, 1, 1}, const Vec4& tint = Vec4(1.0f));
+    // A texture of premultiplied colour, as a camera leaves in its render texture; uv = u0, v0,
+    // u1, v1 of the texture (v up, as GL textures are stored).
+    void DrawPicture(GLuint texture, const Vec4& rect, const Vec4& uv = {0, 0, 1, 1},
+                     const Vec4& tint = Vec4(1.0f));
 
     // Draws and empties the queue onto the bound framebuffer of `width` x `height` pixels;
     // returns the number of draw calls.

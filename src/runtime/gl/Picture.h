@@ -25,9 +25,9 @@ struct Picture {
 // How far two pictures of the same size are apart.
 struct PictureDifference {
     bool sameSize = false;
-    int maxChannelDelta = 0;     // largest difference of one channel of one pixel
-    double meanChannelDelta = 0; // average over every channel of every pixel
-    int pixelsOver = 0;          // pixels with a channel differing by more than the threshold
+    int maxChannelDelta = 0;      // largest difference of one channel of one pixel
+    double meanChannelDelta = 0;  // average over every channel of every pixel
+    int pixelsOver = 0;           // pixels with a channel differing by more than the threshold
 };
 
 PictureDifference Compare(const Picture& a, const Picture& b, int threshold);

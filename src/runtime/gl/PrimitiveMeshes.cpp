@@ -7,10 +7,11 @@ namespace rt {
 
 namespace {
 
-constexpr int kRoundSegments = 24;  // around a cylinder, cone, torus or capsule
-constexpr int kSphereRings = 12;
-constexpr int kCornerSteps = 3;  // along each rounded edge of a rounded box
-constexpr int kTorusTube = 12;
+// Few enough triangles for a software rasteriser, enough to look round at phone size.
+constexpr int kRoundSegments = 16;  // around a cylinder, cone, torus or capsule
+constexpr int kSphereRings = 8;
+constexpr int kCornerSteps = 2;  // along each rounded edge of a rounded box
+constexpr int kTorusTube = 8;
 
 class Builder {
 public:
@@ -159,7 +160,8 @@ void BuildSphere(Builder& b) {
         }
     }
     for (int r = 0; r < kSphereRings; ++r)
-        for (int i = 0; i < kRoundSegments; ++i) b.Quad(ids[r][i], ids[r][i + 1], ids[r + 1][i + 1], ids[r + 1][i]);
+        for (int i = 0; i < kRoundSegments; ++i)
+            b.Quad(ids[r][i], ids[r][i + 1], ids[r + 1][i + 1], ids[r + 1][i]);
 }
 
 void BuildCapsule(Builder& b) {
@@ -191,16 +193,16 @@ void BuildTorus(Builder& b) {
         }
     for (int i = 0; i < kRoundSegments; ++i)
         for (int j = 0; j < kTorusTube; ++j)
-            b.Quad(ids[i][j], ids[i + 1][j], ids[i + 1][j + 1], ids[i][j + 1], 0.25f);
+            b.Quad(ids[i][j], ids[i + 1][j], ids[i + 1][j + 1], ids[i][j + 1], 0.12f);  // a thin ring
 }
 
 void BuildWedge(Builder& b) {
     const float h = 0.5f;
-    b.Face({{-h, -h, -h}, {h, -h, -h}, {h, -h, h}, {-h, -h, h}}, {0, -1, 0});             // bottom
-    b.Face({{-h, -h, h}, {h, -h, h}, {h, h, h}, {-h, h, h}}, {0, 0, 1});                  // back
-    b.Face({{-h, -h, -h}, {h, -h, -h}, {h, h, h}, {-h, h, h}}, {0, 1, -1});               // slope
-    b.Face({{-h, -h, -h}, {-h, -h, h}, {-h, h, h}}, {-1, 0, 0});                          // left
-    b.Face({{h, -h, -h}, {h, -h, h}, {h, h, h}}, {1, 0, 0});                              // right
+    b.Face({{-h, -h, -h}, {h, -h, -h}, {h, -h, h}, {-h, -h, h}}, {0, -1, 0});  // bottom
+    b.Face({{-h, -h, h}, {h, -h, h}, {h, h, h}, {-h, h, h}}, {0, 0, 1});       // back
+    b.Face({{-h, -h, -h}, {h, -h, -h}, {h, h, h}, {-h, h, h}}, {0, 1, -1});    // slope
+    b.Face({{-h, -h, -h}, {-h, -h, h}, {-h, h, h}}, {-1, 0, 0});               // left
+    b.Face({{h, -h, -h}, {h, -h, h}, {h, h, h}}, {1, 0, 0});                   // right
 }
 
 void BuildQuad(Builder& b) {
@@ -215,15 +217,33 @@ MeshGeometry BuildPrimitive(MeshShape shape) {
     MeshGeometry g;
     Builder b(g);
     switch (shape) {
-        case MeshShape::Box: BuildBox(b); break;
-        case MeshShape::RoundedBox: BuildRoundedBox(b); break;
-        case MeshShape::Cylinder: BuildCylinder(b); break;
-        case MeshShape::Cone: BuildCone(b); break;
-        case MeshShape::Sphere: BuildSphere(b); break;
-        case MeshShape::Capsule: BuildCapsule(b); break;
-        case MeshShape::Torus: BuildTorus(b); break;
-        case MeshShape::Wedge: BuildWedge(b); break;
-        case MeshShape::Quad: BuildQuad(b); break;
+        case MeshShape::Box:
+            BuildBox(b);
+            break;
+        case MeshShape::RoundedBox:
+            BuildRoundedBox(b);
+            break;
+        case MeshShape::Cylinder:
+            BuildCylinder(b);
+            break;
+        case MeshShape::Cone:
+            BuildCone(b);
+            break;
+        case MeshShape::Sphere:
+            BuildSphere(b);
+            break;
+        case MeshShape::Capsule:
+            BuildCapsule(b);
+            break;
+        case MeshShape::Torus:
+            BuildTorus(b);
+            break;
+        case MeshShape::Wedge:
+            BuildWedge(b);
+            break;
+        case MeshShape::Quad:
+            BuildQuad(b);
+            break;
     }
     return g;
 }
@@ -231,10 +251,14 @@ MeshGeometry BuildPrimitive(MeshShape shape) {
 float SweepRadius(MeshShape shape, const Vec3& size, float roundedBoxRadius) {
     const Vec3 s = glm::abs(size);
     switch (shape) {
-        case MeshShape::RoundedBox: return roundedBoxRadius;
-        case MeshShape::Capsule: return 0.5f * std::min({s.x, s.z, s.y});
-        case MeshShape::Torus: return 0.5f * std::min({s.y, s.x, s.z});
-        default: return 0.0f;
+        case MeshShape::RoundedBox:
+            return roundedBoxRadius;
+        case MeshShape::Capsule:
+            return 0.5f * std::min({s.x, s.z, s.y});
+        case MeshShape::Torus:
+            return 0.5f * std::min({s.y, s.x, s.z});
+        default:
+            return 0.0f;
     }
 }
 

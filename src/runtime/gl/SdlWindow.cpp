@@ -37,7 +37,8 @@ void SdlWindow::FitToDisplay(int& width, int& height, int maxWidth, int maxHeigh
     width = std::max(width, 1);
     height = std::max(height, 1);
     if (maxWidth <= 0 || maxHeight <= 0 || (width <= maxWidth && height <= maxHeight)) return;
-    const double scale = std::min(static_cast<double>(maxWidth) / width, static_cast<double>(maxHeight) / height);
+    const double scale =
+        std::min(static_cast<double>(maxWidth) / width, static_cast<double>(maxHeight) / height);
     width = std::max(1, static_cast<int>(std::floor(width * scale)));
     height = std::max(1, static_cast<int>(std::floor(height * scale)));
 }
@@ -59,8 +60,8 @@ SdlWindow::SdlWindow(const WindowOptions& options) {
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                               flags);
+    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                               height, flags);
     if (!window_) {
         const std::string problem = SdlProblem("cannot open a window");
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -110,31 +111,53 @@ void SdlWindow::Present() {
 
 void SdlWindow::Handle(const SDL_Event& event, WindowEvents& events) {
     switch (event.type) {
-        case SDL_QUIT: events.quit = true; break;
-        case SDL_KEYDOWN:
-            if (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK) events.quit = true;
+        case SDL_QUIT:
+            events.quit = true;
             break;
-        case SDL_WINDOWEVENT: HandleWindowEvent(event, events); break;
+        case SDL_KEYDOWN:
+            if (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK)
+                events.quit = true;
+            break;
+        case SDL_WINDOWEVENT:
+            HandleWindowEvent(event, events);
+            break;
         case SDL_APP_WILLENTERBACKGROUND:
-        case SDL_APP_DIDENTERBACKGROUND: background_ = true; break;
+        case SDL_APP_DIDENTERBACKGROUND:
+            background_ = true;
+            break;
         case SDL_APP_WILLENTERFOREGROUND:
-        case SDL_APP_DIDENTERFOREGROUND: background_ = false; break;
-        case SDL_APP_TERMINATING: events.quit = true; break;
-        default: HandlePointer(event); break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            background_ = false;
+            break;
+        case SDL_APP_TERMINATING:
+            events.quit = true;
+            break;
+        default:
+            HandlePointer(event);
+            break;
     }
 }
 
 void SdlWindow::HandleWindowEvent(const SDL_Event& event, WindowEvents& events) {
     switch (event.window.event) {
-        case SDL_WINDOWEVENT_CLOSE: events.quit = true; break;
+        case SDL_WINDOWEVENT_CLOSE:
+            events.quit = true;
+            break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-        case SDL_WINDOWEVENT_RESIZED: UpdateDrawableSize(events); break;
+        case SDL_WINDOWEVENT_RESIZED:
+            UpdateDrawableSize(events);
+            break;
         case SDL_WINDOWEVENT_MINIMIZED:
-        case SDL_WINDOWEVENT_HIDDEN: minimized_ = true; break;
+        case SDL_WINDOWEVENT_HIDDEN:
+            minimized_ = true;
+            break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_SHOWN:
-        case SDL_WINDOWEVENT_MAXIMIZED: minimized_ = false; break;
-        default: break;
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            minimized_ = false;
+            break;
+        default:
+            break;
     }
 }
 
@@ -184,7 +207,8 @@ void SdlWindow::HandlePointer(const SDL_Event& event) {
             ToPixels(static_cast<float>(event.button.x), static_cast<float>(event.button.y), x, y);
             Input::FeedPointerUp({x, y});
             return;
-        default: break;
+        default:
+            break;
     }
     if (event.type != SDL_FINGERDOWN && event.type != SDL_FINGERMOTION && event.type != SDL_FINGERUP) return;
     // Finger positions are fractions of the window.

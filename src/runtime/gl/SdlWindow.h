@@ -39,10 +39,10 @@ struct WindowOptions {
 
 // What one PollEvents saw.
 struct WindowEvents {
-    bool quit = false;           // the window was closed or Escape pressed
-    bool resized = false;        // the drawable size changed; rt::Screen has the new size
-    bool paused = false;         // minimised, hidden or in the background right now
-    bool pauseChanged = false;   // paused differs from the previous PollEvents
+    bool quit = false;          // the window was closed or Escape pressed
+    bool resized = false;       // the drawable size changed; rt::Screen has the new size
+    bool paused = false;        // minimised, hidden or in the background right now
+    bool pauseChanged = false;  // paused differs from the previous PollEvents
 };
 
 class SdlWindow {

@@ -3,20 +3,20 @@
 namespace rt::shaders {
 
 // The vertex placement every mesh shares (see PrimitiveMeshes.h).
-#define TRUCKLOAD_MESH_PLACEMENT                                                   \
-    "layout(location = 0) in vec3 a_position;\n"                                  \
-    "layout(location = 1) in vec3 a_normal;\n"                                    \
-    "layout(location = 2) in vec4 i_model0;\n"                                    \
-    "layout(location = 3) in vec4 i_model1;\n"                                    \
-    "layout(location = 4) in vec4 i_model2;\n"                                    \
-    "layout(location = 8) in vec4 i_sizeRadius;\n"                                \
-    "vec3 LocalPosition() {\n"                                                    \
-    "    float r = i_sizeRadius.w;\n"                                             \
+#define TRUCKLOAD_MESH_PLACEMENT                                                           \
+    "layout(location = 0) in vec3 a_position;\n"                                           \
+    "layout(location = 1) in vec3 a_normal;\n"                                             \
+    "layout(location = 2) in vec4 i_model0;\n"                                             \
+    "layout(location = 3) in vec4 i_model1;\n"                                             \
+    "layout(location = 4) in vec4 i_model2;\n"                                             \
+    "layout(location = 8) in vec4 i_sizeRadius;\n"                                         \
+    "vec3 LocalPosition() {\n"                                                             \
+    "    float r = i_sizeRadius.w;\n"                                                      \
     "    return a_position * max(i_sizeRadius.xyz - 2.0 * r, vec3(0.0)) + a_normal * r;\n" \
-    "}\n"                                                                         \
-    "vec3 WorldPosition(vec3 p) {\n"                                              \
-    "    vec4 h = vec4(p, 1.0);\n"                                                \
-    "    return vec3(dot(i_model0, h), dot(i_model1, h), dot(i_model2, h));\n"    \
+    "}\n"                                                                                  \
+    "vec3 WorldPosition(vec3 p) {\n"                                                       \
+    "    vec4 h = vec4(p, 1.0);\n"                                                         \
+    "    return vec3(dot(i_model0, h), dot(i_model1, h), dot(i_model2, h));\n"             \
     "}\n"
 
 const char* const kMeshVertex = "#version 300 es\n" TRUCKLOAD_MESH_PLACEMENT R"(
@@ -60,20 +60,15 @@ uniform vec3 u_ambientSky;
 uniform vec3 u_ambientGround;
 uniform vec3 u_eye;
 uniform sampler2DShadow u_shadowMap;
-uniform vec2 u_shadowTexel;
 uniform float u_shadowStrength;
 uniform vec3 u_fogColor;
 uniform vec2 u_fog;
 out vec4 o_color;
-// Four bilinear comparisons on a rotated grid: a soft edge about three texels wide.
+// One comparison filtered across the four nearest texels: a soft edge for one texture lookup,
+// which software rasterisers can afford at full screen.
 float Lit(vec3 c) {
-    if (u_shadowStrength <= 0.0 || c.z >= 1.0 || any(lessThan(c.xy, vec2(0.0))) || any(greaterThan(c.xy, vec2(1.0))))
-        return 1.0;
-    vec2 a = u_shadowTexel * vec2(0.9, 0.35);
-    vec2 b = u_shadowTexel * vec2(-0.35, 0.9);
-    float s = texture(u_shadowMap, vec3(c.xy + a, c.z)) + texture(u_shadowMap, vec3(c.xy - a, c.z)) +
-              texture(u_shadowMap, vec3(c.xy + b, c.z)) + texture(u_shadowMap, vec3(c.xy - b, c.z));
-    return mix(1.0, s * 0.25, u_shadowStrength);
+    if (c.z >= 1.0 || any(lessThan(c.xy, vec2(0.0))) || any(greaterThan(c.xy, vec2(1.0)))) return 1.0;
+    return mix(1.0, texture(u_shadowMap, c), u_shadowStrength);
 }
 void main() {
     vec3 n = normalize(v_normal);
@@ -179,7 +174,8 @@ void main() {
 }
 )";
 
-// Style x: 0 glyph (coverage in the red channel), 1 panel (rounded by style y), 2 picture.
+// Style x: 0 glyph (coverage in the red channel), 1 panel (rounded by style y), 2 picture
+// (premultiplied, tinted).
 const char* const kOverlayFragment = R"(#version 300 es
 precision mediump float;
 in vec2 v_uv;
@@ -198,7 +194,7 @@ void main() {
         float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
         o_color = vec4(v_color.rgb, v_color.a * clamp(0.5 - d, 0.0, 1.0));
     } else {
-        o_color = texture(u_texture, v_uv) * v_color;
+        o_color = texture(u_texture, v_uv) * vec4(v_color.rgb * v_color.a, v_color.a);
     }
 }
 )";

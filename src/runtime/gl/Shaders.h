@@ -7,9 +7,9 @@ namespace rt::shaders {
 enum MeshAttribute {
     kPosition = 0,
     kNormal = 1,
-    kModelRow0 = 2,  // three rows of the model matrix (3x4)
-    kNormalRow0 = 5, // three rows of the normal matrix; w of the first holds the shine
-    kSizeRadius = 8, // mesh size and sweep radius
+    kModelRow0 = 2,   // three rows of the model matrix (3x4)
+    kNormalRow0 = 5,  // three rows of the normal matrix; w of the first holds the shine
+    kSizeRadius = 8,  // mesh size and sweep radius
     kColor = 9,
 };
 

@@ -77,8 +77,9 @@ void RegisterInertComponents(const nlohmann::json& prefab) {
             if (type == component.end() || !type->is_string()) continue;
             const std::string name = type->get<std::string>();
             if (!ComponentRegistry::Has(name))
-                ComponentRegistry::Register(
-                    name, [](Node& node, const nlohmann::json&) { return node.AddComponent<InertComponent>(); });
+                ComponentRegistry::Register(name, [](Node& node, const nlohmann::json&) {
+                    return node.AddComponent<InertComponent>();
+                });
         }
     if (auto children = prefab.find("children"); children != prefab.end()) RegisterInertComponents(*children);
 }

@@ -6,9 +6,8 @@
 //   rt::Node* sofa = rt::PlaceOnStage(scene, "Prefabs/Cubes/Sofa");   // throws AssetError
 //   rt::Camera* camera = rt::AddStageCamera(scene);
 //   rt::FrameNode(*camera, *sofa, rt::StageView{});
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "runtime/Math.h"
 
@@ -19,10 +18,10 @@ class Node;
 class Scene;
 
 struct StageView {
-    float yaw = -35.0f;        // degrees about the vertical, 0 looking along +z
-    float pitch = 28.0f;       // degrees down
-    float fieldOfView = 30.0f; // vertical
-    float margin = 1.12f;      // room around the framed bounds
+    float yaw = -35.0f;         // degrees about the vertical, 0 looking along +z
+    float pitch = 28.0f;        // degrees down
+    float fieldOfView = 30.0f;  // vertical
+    float margin = 1.12f;       // room around the framed bounds
 };
 
 // World-space box around the shown meshes below `node`; false when there are none.
