@@ -21,6 +21,9 @@
 
 namespace rendertest {
 
+// Keeps the GL driver's libraries loaded for the rest of the process (see DriverLeaks.cpp).
+void PinDriverLibraries();
+
 constexpr int kWidth = 240;
 constexpr int kHeight = 360;
 
@@ -33,6 +36,7 @@ protected:
         options.width = kWidth;
         options.height = kHeight;
         window = std::make_unique<rt::SdlWindow>(options);
+        PinDriverLibraries();
         renderer = std::make_unique<rt::GlRenderer>();
         scene = std::make_unique<rt::Scene>("Picture");
     }

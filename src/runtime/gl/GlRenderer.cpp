@@ -160,10 +160,19 @@ GlRenderer::~GlRenderer() {
 void GlRenderer::CreatePrograms() {
     meshProgram_ = ShaderProgram("mesh", shaders::kMeshVertex, shaders::kMeshFragment);
     const ShaderProgram& m = meshProgram_;
-    mesh_ = {m.Uniform("u_viewProjection"), m.Uniform("u_shadowMatrix"), m.Uniform("u_normalOffset"),
-             m.Uniform("u_toLight"),        m.Uniform("u_lightColor"),   m.Uniform("u_ambientSky"),
-             m.Uniform("u_ambientGround"),  m.Uniform("u_eye"),          m.Uniform("u_shadowMap"),
-             m.Uniform("u_shadowStrength"), m.Uniform("u_fogColor"),     m.Uniform("u_fog")};
+    mesh_ = {m.Uniform("u_viewProjection"),
+             m.Uniform("u_shadowMatrix"),
+             m.Uniform("u_normalOffset"),
+             m.Uniform("u_toLight"),
+             m.Uniform("u_lightColor"),
+             m.Uniform("u_ambientSky"),
+             m.Uniform("u_ambientGround"),
+             m.Uniform("u_eye"),
+             m.Uniform("u_forward"),
+             m.Uniform("u_shadowMap"),
+             m.Uniform("u_shadowStrength"),
+             m.Uniform("u_fogColor"),
+             m.Uniform("u_fog")};
     shadowProgram_ = ShaderProgram("shadow", shaders::kShadowVertex, shaders::kShadowFragment);
     shadowViewProjection_ = shadowProgram_.Uniform("u_lightViewProjection");
     skyProgram_ = ShaderProgram("sky", shaders::kSkyVertex, shaders::kSkyFragment);
@@ -604,6 +613,7 @@ void GlRenderer::SetMeshUniforms(const Camera& camera, const Mat4& viewProjectio
     SetUniform(mesh_.ambientSky, lighting.ambientSky);
     SetUniform(mesh_.ambientGround, lighting.ambientGround);
     SetUniform(mesh_.eye, eye_);
+    SetUniform(mesh_.forward, forward_);
     SetUniform(mesh_.shadowMap, kShadowUnit);
     SetUniform(mesh_.shadowStrength, shadow ? lighting.shadowStrength : 0.0f);
     SetUniform(mesh_.fogColor, lighting.skyHorizon);

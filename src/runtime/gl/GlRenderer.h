@@ -116,7 +116,7 @@ private:
     ShaderProgram meshProgram_, shadowProgram_, skyProgram_, particleProgram_;
     struct MeshUniforms {
         GLint viewProjection, shadowMatrix, normalOffset, toLight, lightColor, ambientSky, ambientGround, eye,
-            shadowMap, shadowStrength, fogColor, fog;
+            forward, shadowMap, shadowStrength, fogColor, fog;
     } mesh_{};
     GLint shadowViewProjection_ = -1;
     struct SkyUniforms {
