@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "render/BenchScene.h"
+#include "render/Measure.h"
 #include "runtime/Assets.h"
 #include "runtime/Scene.h"
 #include "runtime/gl/GlApi.h"
@@ -46,11 +47,9 @@ void BM_RenderFrame(benchmark::State& state) {
         times.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
-    std::sort(times.begin(), times.end());
-    const auto at = [&](double p) { return times[static_cast<std::size_t>(p * (times.size() - 1))]; };
     const rt::RenderStats& stats = renderer.LastStats();
-    state.counters["p50_ms"] = at(0.5);
-    state.counters["p95_ms"] = at(0.95);
+    state.counters["p50_ms"] = benchmeasure::Percentile(times, 0.5);
+    state.counters["p95_ms"] = benchmeasure::Percentile(times, 0.95);
     state.counters["draw_calls"] = stats.drawCalls;
     state.counters["shadow_draw_calls"] = stats.shadowDrawCalls;
     state.counters["meshes"] = stats.instances;

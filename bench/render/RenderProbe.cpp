@@ -18,30 +18,15 @@
 #include <vector>
 
 #include "BenchScene.h"
+#include "Measure.h"
 #include "runtime/Assets.h"
 #include "runtime/Scene.h"
 #include "runtime/gl/GlApi.h"
 #include "runtime/gl/GlRenderer.h"
 #include "runtime/gl/SdlWindow.h"
 
-namespace {
-
-long PeakRssKb() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
-    return 0;
-}
-
-double Percentile(std::vector<double> values, double p) {
-    if (values.empty()) return 0.0;
-    std::sort(values.begin(), values.end());
-    const std::size_t i = static_cast<std::size_t>(p * static_cast<double>(values.size() - 1) + 0.5);
-    return values[std::min(i, values.size() - 1)];
-}
-
-}  // namespace
+using benchmeasure::PeakRssKb;
+using benchmeasure::Percentile;
 
 int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);

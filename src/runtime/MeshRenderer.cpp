@@ -52,17 +52,16 @@ void Renderer::CollectCameras(Scene& scene, std::vector<Camera*>& out) {
 }
 
 void Renderer::RenderScene(Scene& scene) {
-    std::vector<Camera*> cameras;
-    CollectCameras(scene, cameras);
+    CollectCameras(scene, cameras_);
     RenderStats total;
-    for (Camera* camera : cameras) {
+    for (Camera* camera : cameras_) {
         Render(scene, *camera);
         total.drawCalls += stats_.drawCalls;
         total.instances += stats_.instances;
         total.particles += stats_.particles;
         total.shadowDrawCalls += stats_.shadowDrawCalls;
     }
-    total.cameras = static_cast<int>(cameras.size());
+    total.cameras = static_cast<int>(cameras_.size());
     stats_ = total;
 }
 

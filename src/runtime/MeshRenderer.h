@@ -66,6 +66,9 @@ public:
 
 protected:
     RenderStats stats_;
+
+private:
+    std::vector<Camera*> cameras_;  // kept to reuse its storage
 };
 
 class HeadlessRenderer final : public Renderer {

@@ -134,7 +134,6 @@ GlRenderer::GlRenderer(const GlRendererOptions& options) {
     particles_.reserve(4096);
     order_.reserve(256);
     scratch_.reserve(256);
-    cameras_.reserve(8);
 }
 
 GlRenderer::~GlRenderer() {
@@ -262,20 +261,6 @@ void GlRenderer::CreateShadowMap(int size) {
     const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (status != GL_FRAMEBUFFER_COMPLETE) throw RenderError("the shadow map framebuffer is incomplete");
-}
-
-void GlRenderer::RenderScene(Scene& scene) {
-    CollectCameras(scene, cameras_);
-    RenderStats total;
-    for (Camera* camera : cameras_) {
-        Render(scene, *camera);
-        total.drawCalls += stats_.drawCalls;
-        total.instances += stats_.instances;
-        total.particles += stats_.particles;
-        total.shadowDrawCalls += stats_.shadowDrawCalls;
-    }
-    total.cameras = static_cast<int>(cameras_.size());
-    stats_ = total;
 }
 
 void GlRenderer::Render(Scene& scene, const Camera& camera) {

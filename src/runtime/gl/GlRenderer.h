@@ -46,7 +46,6 @@ public:
     GlRenderer& operator=(const GlRenderer&) = delete;
 
     void Render(Scene& scene, const Camera& camera) override;
-    void RenderScene(Scene& scene) override;
     // Text, panels and pictures for this frame, in screen pixels; drawn by FinishFrame.
     Overlay& GetOverlay() { return *overlay_; }
     // Draws the overlay over the screen and counts its calls into LastStats.
@@ -148,7 +147,6 @@ private:
     std::vector<float> particles_;  // x, y, z, size, r, g, b, a per particle
     std::vector<std::pair<float, std::size_t>> order_;
     std::vector<Instance> scratch_;
-    std::vector<Camera*> cameras_;
     // What CollectDraws is gathering for.
     Vec4 planes_[6];
     Vec3 eye_{0.0f};
