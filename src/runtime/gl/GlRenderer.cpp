@@ -87,6 +87,20 @@ void FrustumSlice(const Camera& camera, float nearDistance, float farDistance, V
     }
 }
 
+// Whether any corner of the view looks above the horizon; a camera looking down at the ground
+// has no sky to draw.
+bool SeesSky(const Camera& camera) {
+    if (camera.orthographic) return true;
+    const float tanY = std::tan(camera.fieldOfView * 0.5f * kDeg2Rad);
+    const float tanX = tanY * camera.Aspect();
+    const Quat rotation = camera.GetNode().Rotation();
+    for (int i = 0; i < 4; ++i) {
+        const Vec3 corner = rotation * Vec3((i & 1) ? tanX : -tanX, (i & 2) ? tanY : -tanY, 1.0f);
+        if (glm::normalize(corner).y > -0.01f) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 struct GlRenderer::Target {
@@ -306,7 +320,7 @@ void GlRenderer::Render(Scene& scene, const Camera& camera) {
     DrawOpaque();
     if (camera.clearFlags == CameraClearFlags::Sky) {
         if (lighting.drawGround) DrawGround(camera, lighting);
-        DrawSky(camera, viewProjection, lighting);
+        if (!lighting.drawGround || SeesSky(camera)) DrawSky(camera, viewProjection, lighting);
     }
     DrawTransparent();
     DrawParticles(camera, viewProjection);
