@@ -186,6 +186,19 @@ void GlRenderer::CreatePrograms() {
              m.Uniform("u_shadowStrength"),
              m.Uniform("u_fogColor"),
              m.Uniform("u_fog")};
+    groundProgram_ = ShaderProgram("ground", shaders::kMeshVertex, shaders::kGroundFragment);
+    const ShaderProgram& g = groundProgram_;
+    ground_ = {g.Uniform("u_viewProjection"),
+               g.Uniform("u_shadowMatrix"),
+               g.Uniform("u_normalOffset"),
+               g.Uniform("u_eye"),
+               g.Uniform("u_forward"),
+               g.Uniform("u_toLight"),
+               g.Uniform("u_shadowMap"),
+               g.Uniform("u_litColor"),
+               g.Uniform("u_shadowColor"),
+               g.Uniform("u_fogColor"),
+               g.Uniform("u_fog")};
     shadowProgram_ = ShaderProgram("shadow", shaders::kShadowVertex, shaders::kShadowFragment);
     shadowViewProjection_ = shadowProgram_.Uniform("u_lightViewProjection");
     skyProgram_ = ShaderProgram("sky", shaders::kSkyVertex, shaders::kSkyFragment);
@@ -319,7 +332,7 @@ void GlRenderer::Render(Scene& scene, const Camera& camera) {
     SetMeshUniforms(camera, viewProjection, lighting, shadowed ? &shadow : nullptr);
     DrawOpaque();
     if (camera.clearFlags == CameraClearFlags::Sky) {
-        if (lighting.drawGround) DrawGround(camera, lighting);
+        if (lighting.drawGround) DrawGround(viewProjection, lighting, shadowed ? &shadow : nullptr);
         if (!lighting.drawGround || SeesSky(camera)) DrawSky(camera, viewProjection, lighting);
     }
     DrawTransparent();
@@ -659,8 +672,7 @@ void GlRenderer::DrawOpaque() {
     }
 }
 
-void GlRenderer::DrawGround(const Camera& camera, const Lighting& lighting) {
-    (void)camera;
+void GlRenderer::DrawGround(const Mat4& viewProjection, const Lighting& lighting, const ShadowView* shadow) {
     Instance ground{};
     // A quad lies in its xy plane; turned a quarter about x it faces up.
     const Mat4 model = glm::translate(Mat4(1.0f), Vec3(eye_.x, lighting.groundHeight, eye_.z)) *
@@ -671,12 +683,28 @@ void GlRenderer::DrawGround(const Camera& camera, const Lighting& lighting) {
         for (int c = 0; c < 3; ++c) ground.normal[r * 4 + c] = normal[c][r];
     ground.sizeRadius[0] = ground.sizeRadius[1] = kGroundExtent;
     ground.sizeRadius[2] = 1.0f;
-    ground.color[0] = lighting.ground.r;
-    ground.color[1] = lighting.ground.g;
-    ground.color[2] = lighting.ground.b;
     ground.color[3] = 1.0f;
+
+    const float sun = std::max(lighting.toLight.y, 0.0f);
+    const Vec3 lit = lighting.ground * (lighting.ambientSky + lighting.color * sun);
+    const Vec3 dark =
+        lighting.ground *
+        (lighting.ambientSky + lighting.color * sun * (1.0f - (shadow ? lighting.shadowStrength : 0.0f)));
+    groundProgram_.Use();
+    SetUniform(ground_.viewProjection, viewProjection);
+    SetUniform(ground_.shadowMatrix, shadow ? shadow->textureMatrix : Mat4(1.0f));
+    SetUniform(ground_.normalOffset, shadow ? 1.5f * shadow->texel : 0.0f);
+    SetUniform(ground_.eye, eye_);
+    SetUniform(ground_.forward, forward_);
+    SetUniform(ground_.toLight, lighting.toLight);
+    SetUniform(ground_.shadowMap, kShadowUnit);
+    SetUniform(ground_.litColor, lit);
+    SetUniform(ground_.shadowColor, shadow ? dark : lit);
+    SetUniform(ground_.fogColor, lighting.skyHorizon);
+    SetUniform(ground_.fog, Vec2(lighting.fogStart, 1.0f / (lighting.fogEnd - lighting.fogStart)));
     DrawInstances(MeshShape::Quad, &ground, 1, false);
     --stats_.instances;  // the ground is the background, not a mesh of the scene
+    meshProgram_.Use();
 }
 
 void GlRenderer::DrawSky(const Camera& camera, const Mat4& viewProjection, const Lighting& lighting) {

@@ -105,18 +105,22 @@ private:
                          const ShadowView* shadow);
     void DrawInstances(MeshShape shape, const Instance* instances, std::size_t count, bool shadowPass);
     void DrawOpaque();
-    void DrawGround(const Camera& camera, const Lighting& lighting);
+    void DrawGround(const Mat4& viewProjection, const Lighting& lighting, const ShadowView* shadow);
     void DrawSky(const Camera& camera, const Mat4& viewProjection, const Lighting& lighting);
     void DrawTransparent();
     void DrawParticles(const Camera& camera, const Mat4& viewProjection);
     void Upload(GLuint buffer, const void* data, std::size_t bytes);
     GLuint FramebufferOf(const RenderTexture& texture);
 
-    ShaderProgram meshProgram_, shadowProgram_, skyProgram_, particleProgram_;
+    ShaderProgram meshProgram_, groundProgram_, shadowProgram_, skyProgram_, particleProgram_;
     struct MeshUniforms {
         GLint viewProjection, shadowMatrix, normalOffset, toLight, lightColor, ambientSky, ambientGround, eye,
             forward, shadowMap, shadowStrength, fogColor, fog;
     } mesh_{};
+    struct GroundUniforms {
+        GLint viewProjection, shadowMatrix, normalOffset, eye, forward, toLight, shadowMap, litColor,
+            shadowColor, fogColor, fog;
+    } ground_{};
     GLint shadowViewProjection_ = -1;
     struct SkyUniforms {
         GLint inverseViewProjection, eye, skyTop, skyHorizon, below;

@@ -91,6 +91,28 @@ void main() {
 }
 )";
 
+// The ground faces straight up with no highlight, so its light is one of two colours, lit or in
+// shadow, worked out once per frame: the cheapest pixel of the frame, on most of the screen.
+const char* const kGroundFragment = R"(#version 300 es
+precision highp float;
+precision highp sampler2DShadow;
+in vec3 v_shadow;
+in float v_depth;
+uniform sampler2DShadow u_shadowMap;
+uniform vec3 u_litColor;
+uniform vec3 u_shadowColor;
+uniform vec3 u_fogColor;
+uniform vec2 u_fog;
+out vec4 o_color;
+void main() {
+    vec3 c = v_shadow;
+    bool inside = c.z < 1.0 && all(greaterThanEqual(c.xy, vec2(0.0))) && all(lessThanEqual(c.xy, vec2(1.0)));
+    float lit = inside ? texture(u_shadowMap, c) : 1.0;
+    float fog = clamp((v_depth - u_fog.x) * u_fog.y, 0.0, 1.0);
+    o_color = vec4(mix(mix(u_shadowColor, u_litColor, lit), u_fogColor, fog), 1.0);
+}
+)";
+
 const char* const kShadowVertex = "#version 300 es\n" TRUCKLOAD_MESH_PLACEMENT R"(
 uniform mat4 u_lightViewProjection;
 void main() {
