@@ -119,6 +119,11 @@ TEST_F(PictureTest, RenderToTextureAndShowItGolden) {
     const rt::Picture picture = renderer->ReadScreen();
     EXPECT_EQ(NearestHue(picture.At(120, kHeight - 160), {Vec3(kRed), Vec3(kGreen), Vec3(kBlue)}), 1);
     ExpectMatchesGolden(picture, "render-to-texture");
+
+    renderer->ReleaseTexture(*camera->targetTexture);
+    EXPECT_EQ(renderer->TextureOf(*camera->targetTexture), 0u);
+    renderer->RenderScene(*scene);
+    EXPECT_NE(renderer->TextureOf(*camera->targetTexture), 0u) << "drawn again, it comes back";
 }
 
 // Half-transparent quads are blended from back to front whatever their order in the tree.

@@ -575,6 +575,15 @@ GLuint GlRenderer::TextureOf(const RenderTexture& texture) const {
     return it == targets_.end() ? 0 : it->second->color;
 }
 
+void GlRenderer::ReleaseTexture(const RenderTexture& texture) {
+    auto it = targets_.find(&texture);
+    if (it == targets_.end()) return;
+    glDeleteFramebuffers(1, &it->second->framebuffer);
+    glDeleteTextures(1, &it->second->color);
+    glDeleteRenderbuffers(1, &it->second->depth);
+    targets_.erase(it);
+}
+
 void GlRenderer::BindTarget(const Camera& camera) {
     glBindFramebuffer(GL_FRAMEBUFFER, camera.targetTexture ? FramebufferOf(*camera.targetTexture) : 0);
     const Vec4 rect = camera.PixelRect();

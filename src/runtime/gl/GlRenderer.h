@@ -56,6 +56,8 @@ public:
     Picture ReadTexture(const RenderTexture& texture);
     // The GL texture of a render texture, for a UI that shows it (0 before its first frame).
     GLuint TextureOf(const RenderTexture& texture) const;
+    // Frees the GL objects of a render texture that is going away (drawn again, it comes back).
+    void ReleaseTexture(const RenderTexture& texture);
 
 private:
     struct Instance {
