@@ -23,7 +23,7 @@ constexpr int kShadowUnit = 1;
 constexpr float kOpaqueAlpha = 0.999f;
 constexpr std::size_t kParticleFloats = 8;
 
-const char* const kDefaultFont = "Fonts/Quicksand-Bold.ttf";
+const char* const kDefaultFont = "Fonts/LeagueSpartan-Bold.otf";
 
 // The six planes (inside: dot(n, p) + d >= 0) of a view-projection's frustum.
 void FrustumPlanes(const Mat4& m, Vec4 planes[6]) {

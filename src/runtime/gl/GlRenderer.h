@@ -34,7 +34,7 @@ class Environment;
 class ParticleEffect;
 
 struct GlRendererOptions {
-    // Font for the overlay, a path on disk; empty: "Fonts/Quicksand-Bold.ttf" of the asset root.
+    // Font for the overlay, a path on disk; empty: the UI's "Fonts/LeagueSpartan-Bold.otf" of the asset root.
     std::string fontPath;
 };
 
