@@ -9,7 +9,7 @@ packages=(
   libgles-dev libegl-dev libgl1-mesa-dri libglm-dev
   nlohmann-json3-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-dejavu-core xvfb xauth
+  fonts-dejavu-core libstb-dev xvfb xauth
 )
 
 missing=()
