@@ -11,14 +11,15 @@ void GameLoader::Start() {
 }
 
 bool GameLoader::GameSceneActive() const {
-    return async_ && async_->isDone;
+    return async_ && async_->isDone && !async_->failed;
 }
 
 bool GameLoader::Failed() const {
-    return !loadDataComplete_ && !ApplicationModel::LoadError().empty();
+    return (!loadDataComplete_ && !ApplicationModel::LoadError().empty()) || (async_ && async_->failed);
 }
 
 std::string GameLoader::Error() const {
+    if (async_ && async_->failed) return "the scene \"" + kGameScene + "\" cannot be built: " + async_->error;
     return ApplicationModel::LoadError();
 }
 

@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ads/StatisticsController.h"
-#include "core/GameEventManager.h"
+#include "core/vocab/GameEventManager.h"
 #include "progress/UserDataModel.h"
 #include "runtime/Assets.h"
 #include "runtime/KeyValueStore.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/EnumModel.h"
+#include "core/vocab/EnumModel.h"
 
 class UserDataModel {
 public:

@@ -23,7 +23,7 @@
 #include "runtime/FrameClock.h"
 #include "runtime/Haptics.h"
 #include "runtime/KeyValueStore.h"
-#include "runtime/Renderer.h"
+#include "runtime/MeshRenderer.h"
 #include "runtime/Window.h"
 
 namespace rt {
