@@ -186,13 +186,14 @@ def sheet_effects():
                      {"prefab": "Prefabs/Game/" + effect, "position": [0, height if y is None else y, 0],
                       "particles": age}]
             cells.append({"label": "%s %.2f s" % (effect[6:], age), "camera": near, "items": items})
-    truck_near = {"position": [2.4, 5.5, -6.0], "rotation": [38.0, -20.0, 0.0], "fov": 50.0}
-    for burst in ["EffectDoorOne", "EffectDoorTwo", "EffectDoorThree", "EffectFurnitureLoad", "EffectStartUp",
-                  "EffectSkid"]:
+    for burst, camera in [("EffectDoorOne", [38.0, 20.0]), ("EffectDoorTwo", [38.0, -20.0]), ("EffectDoorThree", [30.0, 10.0]),
+                          ("EffectFurnitureLoad", [45.0, 10.0]), ("EffectStartUp", [25.0, 160.0]), ("EffectSkid", [20.0, 20.0])]:
+        pitch, yaw = camera
         for age in ages:
             items = [{"prefab": "Prefabs/Cars/Auto Truck", "position": [0, 0, 0], "clip": "Take 003", "at": 9,
                       "particles": age, "burst": "Body/" + burst}]
-            cells.append({"label": "%s %.2f s" % (burst[6:], age), "camera": truck_near, "items": items})
+            cells.append({"label": "%s %.2f s" % (burst[6:], age), "view": {"yaw": yaw, "pitch": pitch, "margin": 0.9},
+                          "items": items})
     return {"cell": [220, 220], "columns": len(ages), "cells": cells}
 
 
