@@ -206,8 +206,11 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build", default=os.path.join(ROOT, "build"))
     parser.add_argument("--out", default="/tmp/truckload-sheets")
-    parser.add_argument("sheets", nargs="*", choices=[[]] + list(SHEETS), default=[])
+    parser.add_argument("sheets", nargs="*", metavar="SHEET", help="any of: " + ", ".join(SHEETS))
     args = parser.parse_args()
+    unknown = [name for name in args.sheets if name not in SHEETS]
+    if unknown:
+        parser.error("no sheet called %s (there are: %s)" % (", ".join(unknown), ", ".join(SHEETS)))
     tool = os.path.join(args.build, "tools", "sheet", "truckload-sheet")
     if not os.access(tool, os.X_OK):
         sys.exit("no %s: build the target truckload-sheet first" % tool)
