@@ -83,9 +83,12 @@ rt::Button* AddButton(rt::Node& parent, std::string name, Vec2 size, const Vec4&
     if (round) {
         Icon(*node, icon, size.x * 0.6f);
     } else {
-        Icon(*node, icon, 64.0f, Vec2(0.0f, 0.5f), Vec2(36.0f, 0.0f));
-        Label(*node, "Label", label, 52.0f, Vec2(size.x - 120.0f, size.y), kWhite, Vec2(0.5f),
-              Vec2(36.0f, 0.0f));
+        // The label takes the middle of what the icon leaves.
+        constexpr float kIconRoom = 120.0f;
+        constexpr float kEdge = 20.0f;
+        Icon(*node, icon, 60.0f, Vec2(0.0f, 0.5f), Vec2(32.0f, 0.0f));
+        Label(*node, "Label", label, 46.0f, Vec2(size.x - kIconRoom - kEdge, size.y), kWhite, Vec2(0.5f),
+              Vec2((kIconRoom - kEdge) * 0.5f, 0.0f));
     }
     auto* button = node->AddComponent<rt::Button>();
     button->onClick = std::move(onClick);

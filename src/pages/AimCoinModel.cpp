@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "pages/OriginCoinModel.h"
 #include "runtime/Node.h"
 
 namespace FLYCOIN {
@@ -9,7 +10,7 @@ namespace FLYCOIN {
 AimCoinModel::AimCoinModel(rt::Node* transform, rt::Text* text, rt::Camera* camera)
     : transform(transform), text(text), camera(camera) {
     if (!transform) throw std::invalid_argument("a coin flight needs an object to land on");
-    position = transform->Position();
+    position = IconCentre(*transform);
     localPosition = transform->LocalPosition();
 }
 

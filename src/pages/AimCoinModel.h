@@ -1,6 +1,7 @@
 #pragma once
 // The end of a coin flight: usually the coin icon beside a page's coin counter, and the counter,
-// which counts up as the coins land. Its world position is taken when the model is made.
+// which counts up as the coins land. Its world position is taken when the model is made, as for
+// the start.
 #include "runtime/Math.h"
 
 namespace rt {

@@ -99,9 +99,9 @@ FlyCoinManager& FlyCoinManager::FlyCoin(int coinCount, OriginCoinModel origin, A
 template <class Model>
 void FlyCoinManager::ProjectThroughCamera(Model& model) {
     if (!model.camera) return;
-    model.screenPosition = model.camera->WorldToScreenPoint(model.transform->Position());
+    model.screenPosition = model.camera->WorldToScreenPoint(IconCentre(*model.transform));
     model.transform->SetPosition(ScreenToLayerWorld(model.screenPosition));
-    model.position = model.transform->Position();
+    model.position = IconCentre(*model.transform);
 }
 
 rt::Vec3 FlyCoinManager::ScreenToLayerWorld(const rt::Vec3& screen) const {

@@ -1,6 +1,7 @@
 #pragma once
 // The start of a coin flight: usually a reward's coin icon. Its world position is taken when the
-// model is made; the flight works out where that is in the coin layer.
+// model is made (the middle of its rectangle for a UI node, wherever its pivot is); the flight
+// works out where that is in the coin layer.
 #include "runtime/Math.h"
 
 namespace rt {
@@ -22,6 +23,10 @@ public:
     rt::Camera* camera = nullptr;
     rt::Vec3 screenPosition{0.0f};
 };
+
+// The world point a flight leaves from or lands on: the middle of a UI node's rectangle, or the
+// node's position.
+rt::Vec3 IconCentre(const rt::Node& icon);
 
 }  // namespace FLYCOIN
 

@@ -180,6 +180,23 @@ TEST_F(FlyCoinTest, CoinsFollowTheCurveInTheLayersSpaceAndSwingLeft) {
     EXPECT_NEAR(coins[0]->LocalPosition().y, end.y, 1e-3f);
 }
 
+TEST_F(FlyCoinTest, UiIconsSendAndTakeCoinsAtTheirMiddlesWhereverTheirPivots) {
+    auto* icon = rewardIcon->AddComponent<rt::RectTransform>();
+    icon->SetPivot(rt::Vec2(0.0f, 1.0f));  // the top-left corner
+    icon->SetSize(rt::Vec2(200.0f, 100.0f));
+    rewardIcon->SetLocalPosition(kRewardIcon);
+    auto* end = counterIcon->AddComponent<rt::RectTransform>();
+    end->SetPivot(rt::Vec2(1.0f, 0.0f));
+    end->SetSize(rt::Vec2(80.0f, 80.0f));
+    counterIcon->SetLocalPosition(kCounterIcon);
+    Step(4);
+    Fly(1);
+    const rt::Vec3 start = kRewardIcon - kLayerOffset + rt::Vec3(100.0f, -50.0f, 0.0f);
+    const rt::Vec3 aim = kCounterIcon - kLayerOffset + rt::Vec3(-40.0f, 40.0f, 0.0f);
+    EXPECT_EQ(layer->originCoin->localPosition, rt::Vec3(start.x, start.y, -300.0f));
+    EXPECT_EQ(layer->aimCoin->localPosition, rt::Vec3(aim.x, aim.y, -300.0f));
+}
+
 TEST_F(FlyCoinTest, AFlightBeforeThePoolFillsGrowsItAndTheFillFollows) {
     Step();
     Fly(6);
