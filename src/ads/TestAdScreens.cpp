@@ -197,6 +197,21 @@ void TestAdScreens::Refresh() {
     progressFill->SetFillAmount(length > 0.0f ? 1.0f - left / length : 0.0f);
 }
 
+bool TestAdScreens::IsButtonName(std::string_view name) {
+    return name == "CloseBtn" || name == "SkipBtn" || name == "LearnMoreBtn";
+}
+
+rt::Button* TestAdScreens::ShownButton(std::string_view name) const {
+    if (!IsButtonName(name)) return nullptr;
+    // The video's card lies over the interstitial's.
+    for (const rt::Node* screen : {rewardedScreen, interstitialScreen}) {
+        if (!screen || !screen->ActiveInHierarchy()) continue;
+        for (rt::Button* button : screen->GetComponentsInChildren<rt::Button>())
+            if (button->GetNode().Name() == name) return button;
+    }
+    return nullptr;
+}
+
 void TestAdScreens::OnCloseBtnClick() {
     if (service_) service_->CloseInter();
 }

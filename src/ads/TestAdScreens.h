@@ -17,10 +17,12 @@
 //   ... the ad service is built on `service` ...
 //   CreateTestAdScreens(app.PersistentScene(), service);
 #include <memory>
+#include <string_view>
 
 #include "runtime/Component.h"
 
 namespace rt {
+class Button;
 class Image;
 class Node;
 class Scene;
@@ -42,6 +44,10 @@ public:
 
     // Shows what the service is playing.
     void Refresh();
+    // Tools press buttons by name: the button of that name on the screen that is up, or nullptr;
+    // and whether the name is one of the screens' buttons at all.
+    rt::Button* ShownButton(std::string_view name) const;
+    static bool IsButtonName(std::string_view name);
 
     // The buttons, whose nodes are named after them ("CloseBtn", "SkipBtn", "LearnMoreBtn").
     void OnCloseBtnClick();

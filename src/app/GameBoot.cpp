@@ -106,6 +106,6 @@ void GameBoot::CreateServices(rt::Application& app) {
     auto testAds = std::make_shared<TestAdService>(ads);
     rt::Node* node = app.PersistentScene().CreateNode("Services");
     services_ = node->AddComponent<PersistentServices>(std::move(backend), testAds);
-    CreateTestAdScreens(app.PersistentScene(), std::move(testAds));
+    adScreens_ = CreateTestAdScreens(app.PersistentScene(), std::move(testAds));
     CreateGameAudio(app.PersistentScene());
 }

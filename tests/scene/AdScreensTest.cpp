@@ -122,6 +122,22 @@ TEST_F(AdScreensTest, TheInterstitialWaitsForThePlayersCloseAndTakesEveryPressMe
     EXPECT_EQ(hudClicks, 1);
 }
 
+TEST_F(AdScreensTest, ToolsFindTheButtonsOfTheScreenThatIsUpByName) {
+    Start({.outcome = RewardOutcome::Player});
+    EXPECT_TRUE(TestAdScreens::IsButtonName("SkipBtn"));
+    EXPECT_FALSE(TestAdScreens::IsButtonName("unDOBtn"));
+    EXPECT_EQ(screens->ShownButton("CloseBtn"), nullptr);
+    ads->ShowInter("game_start", "default");
+    ShowVideo();
+    app->Step();
+    ASSERT_NE(screens->ShownButton("CloseBtn"), nullptr);
+    ASSERT_NE(screens->ShownButton("LearnMoreBtn"), nullptr);
+    EXPECT_TRUE(screens->ShownButton("LearnMoreBtn")->GetNode().IsDescendantOf(screens->rewardedScreen));
+    EXPECT_TRUE(screens->ShownButton("SkipBtn")->Click());
+    EXPECT_EQ(results, (std::vector<bool>{false}));
+    EXPECT_EQ(screens->ShownButton("SkipBtn"), nullptr);
+}
+
 TEST_F(AdScreensTest, InTestsTheInterstitialClosesByItselfWithItsScreenShownMeanwhile) {
     Start();
     ads->ShowInter("game_start", "default");
