@@ -1,0 +1,196 @@
+#!/usr/bin/env bash
+# Builds the game for the web (WebAssembly) into build-web/:
+#   1. installs the toolchain when missing (emscripten, chromium, the host tools);
+#   2. fetches the Debian source packages of SDL2, SDL2_ttf, SDL2_mixer, FreeType and SQLite
+#      through a private apt state (the machine's apt set-up is left alone);
+#   3. builds them with emscripten into build-web/deps/prefix, once (a stamp per library);
+#   4. configures and builds the game's executables for the web.
+# A second run rebuilds nothing that is up to date. Each stage prints its time.
+#   scripts/build-web.sh [TARGET...]   default targets: truckload-sim truckload-levels
+# Environment: BUILD_WEB_DIR (default build-web), JOBS (default 8).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+out=$(realpath -m "${BUILD_WEB_DIR:-build-web}")
+deps=$out/deps
+prefix=$deps/prefix
+jobs=${JOBS:-8}
+# Up to three libraries build side by side; together they keep within $jobs.
+lib_jobs=$((jobs / 3 > 0 ? jobs / 3 : 1))
+targets=("$@")
+[ ${#targets[@]} -gt 0 ] || targets=(truckload-sim truckload-levels)
+export NODE_PATH=/usr/share/nodejs
+mkdir -p "$deps/src" "$deps/build" "$deps/logs" "$deps/stamps" "$prefix"
+
+now() { date +%s.%N; }
+elapsed() { awk -v name="$1" -v start="$2" -v end="$(now)" 'BEGIN { printf "build-web: %-28s %6.1f s\n", name, end - start }'; }
+# Runs "$@" as a named stage and prints how long it took.
+stage() {
+  local name=$1 start
+  shift
+  start=$(now)
+  "$@"
+  elapsed "$name" "$start"
+}
+
+install_tools() {
+  local packages=(emscripten chromium cmake ninja-build dpkg-dev xz-utils tcl
+    nlohmann-json3-dev libglm-dev)
+  local missing=()
+  for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return
+  echo "build-web: installing ${missing[*]}"
+  local sudo_cmd=()
+  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo_cmd[@]}" apt-get update -qq
+  "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# Source package name -> the folder dpkg-source unpacks it into (filled by fetch_sources).
+declare -A srcdir
+source_packages=(libsdl2 libsdl2-ttf libsdl2-mixer freetype sqlite3)
+
+fetch_sources() {
+  local pkg dir
+  local need=()
+  for pkg in "${source_packages[@]}"; do
+    dir=$(find "$deps/src" -maxdepth 1 -type d -name "$pkg-[0-9]*" | sort | tail -n 1)
+    if [ -n "$dir" ] && [ -f "$dir/.unpacked" ]; then srcdir[$pkg]=$dir; else need+=("$pkg"); fi
+  done
+  [ ${#need[@]} -eq 0 ] && return
+  local apt=$deps/apt
+  mkdir -p "$apt/parts" "$apt/lists/partial" "$apt/cache/archives/partial"
+  sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources >"$apt/parts/src.sources"
+  local aptopt=(-o Dir::Etc::SourceList=/dev/null -o "Dir::Etc::SourceParts=$apt/parts"
+    -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache=$apt/cache")
+  apt-get "${aptopt[@]}" update -qq
+  (cd "$deps/src" && apt-get "${aptopt[@]}" source --download-only -qq "${need[@]}" 2>&1 | grep -v '^W: Download is performed unsandboxed' || true)
+  for pkg in "${need[@]}"; do
+    local dsc
+    dsc=$(find "$deps/src" -maxdepth 1 -name "${pkg}_*.dsc" | sort | tail -n 1)
+    [ -n "$dsc" ] || { echo "build-web: no source package for $pkg" >&2; exit 1; }
+    # apt has checked the downloads against the archive's signed index already.
+    (cd "$deps/src" && dpkg-source --no-check -x "$(basename "$dsc")" >/dev/null)
+    dir=$(find "$deps/src" -maxdepth 1 -type d -name "$pkg-[0-9]*" | sort | tail -n 1)
+    touch "$dir/.unpacked"
+    srcdir[$pkg]=$dir
+  done
+}
+
+# Flags every library is built with; a change to them rebuilds the libraries.
+lib_cmake=(-G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix"
+  -DCMAKE_FIND_ROOT_PATH="$prefix" -DCMAKE_PREFIX_PATH="$prefix" -DBUILD_SHARED_LIBS=OFF
+  -DCMAKE_POSITION_INDEPENDENT_CODE=OFF)
+
+# Builds one library with emcmake unless its stamp says this recipe was built already.
+cmake_lib() {
+  local name=$1 src=$2
+  shift 2
+  local recipe="$(basename "$src") ${lib_cmake[*]} $*"
+  local stamp=$deps/stamps/$name
+  [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$recipe" ] && return
+  local build=$deps/build/$name log=$deps/logs/$name.log
+  rm -rf "$build"
+  if ! { emcmake cmake -S "$src" -B "$build" "${lib_cmake[@]}" "$@" &&
+    cmake --build "$build" -j "$lib_jobs" && cmake --install "$build"; } >"$log" 2>&1; then
+    tail -n 30 "$log" >&2
+    echo "build-web: building $name failed (log: $log)" >&2
+    return 1
+  fi
+  echo "$recipe" >"$stamp"
+}
+
+build_sdl2() {
+  cmake_lib sdl2 "${srcdir[libsdl2]}" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
+}
+
+build_freetype() {
+  cmake_lib freetype "${srcdir[freetype]}" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
+    -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
+}
+
+build_sdl2_ttf() {
+  cmake_lib sdl2_ttf "${srcdir[libsdl2-ttf]}" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF
+}
+
+# WAV, OGG (stb_vorbis) and MP3 (dr_mp3) with the decoders the source carries; nothing else.
+build_sdl2_mixer() {
+  cmake_lib sdl2_mixer "${srcdir[libsdl2-mixer]}" -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_SAMPLES=OFF \
+    -DSDL2MIXER_DEPS_SHARED=OFF -DSDL2MIXER_CMD=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF \
+    -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=STB -DSDL2MIXER_MP3=ON \
+    -DSDL2MIXER_MP3_DRMP3=ON -DSDL2MIXER_MP3_MPG123=OFF -DSDL2MIXER_WAVE=ON
+}
+
+# SQLite from its amalgamation: the host tools generate sqlite3.c, emcc compiles it.
+sqlite_flags=(-O2 -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_DEFAULT_MEMSTATUS=0
+  -DSQLITE_DQS=0 -DSQLITE_OMIT_DEPRECATED)
+build_sqlite() {
+  local src=${srcdir[sqlite3]}
+  local recipe="$(basename "$src") ${sqlite_flags[*]}"
+  local stamp=$deps/stamps/sqlite
+  [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$recipe" ] && return
+  local build=$deps/build/sqlite log=$deps/logs/sqlite.log
+  rm -rf "$build"
+  mkdir -p "$build" "$prefix/include" "$prefix/lib"
+  if ! (cd "$build" && "$src/configure" --disable-tcl && make sqlite3.c &&
+    emcc "${sqlite_flags[@]}" -c sqlite3.c -o sqlite3.o && emar rcs libsqlite3.a sqlite3.o &&
+    cp sqlite3.h sqlite3ext.h "$prefix/include/" && cp libsqlite3.a "$prefix/lib/") >"$log" 2>&1; then
+    tail -n 30 "$log" >&2
+    echo "build-web: building sqlite failed (log: $log)" >&2
+    return 1
+  fi
+  echo "$recipe" >"$stamp"
+}
+
+# The header-only libraries are the machine's own; copied in so the cross build finds them
+# inside its root and never sees the host's other headers.
+copy_header_libs() {
+  local name
+  for name in nlohmann_json:nlohmann glm:glm; do
+    local pkg=${name%%:*} inc=${name##*:}
+    [ -d "$prefix/share/cmake/$pkg" ] && [ -d "$prefix/include/$inc" ] && continue
+    mkdir -p "$prefix/share/cmake" "$prefix/include"
+    cp -r "/usr/share/cmake/$pkg" "$prefix/share/cmake/"
+    cp -r "/usr/include/$inc" "$prefix/include/"
+  done
+}
+
+# Runs the named builders side by side, each into its own log; fails when any fails.
+parallel() {
+  local pids=() failed=0
+  for fn in "$@"; do
+    "$fn" &
+    pids+=($!)
+  done
+  for pid in "${pids[@]}"; do wait "$pid" || failed=1; done
+  return $failed
+}
+
+build_libraries() {
+  parallel build_sdl2 build_freetype build_sqlite
+  parallel build_sdl2_ttf build_sdl2_mixer
+  copy_header_libs
+}
+
+configure_game() {
+  [ -f "$out/build.ninja" ] && return
+  emcmake cmake -S "$root" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DTRUCKLOAD_BUILD_TESTS=OFF -DTRUCKLOAD_BUILD_BENCH=OFF \
+    -DCMAKE_FIND_ROOT_PATH="$prefix" -DCMAKE_PREFIX_PATH="$prefix" >"$deps/logs/configure.log" 2>&1 ||
+    { tail -n 30 "$deps/logs/configure.log" >&2; exit 1; }
+}
+
+build_game() {
+  cmake --build "$out" -j "$jobs" --target "${targets[@]}"
+}
+
+total_start=$(now)
+stage "toolchain" install_tools
+stage "library sources" fetch_sources
+stage "libraries" build_libraries
+stage "configure" configure_game
+stage "game" build_game
+elapsed "total" "$total_start"

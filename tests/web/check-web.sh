@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# Runs the web build's command-line tools under Node and checks that they behave as the desktop's:
+# the thirty-level replay gives the recorded dumps line for line, from a file and from stdin; the
+# exit codes of a bad flag and a bad script line match; the level checker passes every level and,
+# when the desktop checker is built, prints the same report.
+#   tests/web/check-web.sh [BUILD_WEB_DIR] [DESKTOP_BUILD_DIR]
+set -uo pipefail
+cd "$(dirname "$0")/../.."
+web=${1:-build-web}
+desktop=${2:-build}
+node_run=(node --no-experimental-fetch)
+sim=$web/src/app/truckload-sim.js
+levels=$web/tools/truckload-levels.js
+data=tests/data/app
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+passed=0
+failed=0
+pass() {
+  echo "ok: $1"
+  passed=$((passed + 1))
+}
+fail() {
+  echo "FAILED: $1"
+  failed=$((failed + 1))
+}
+
+# Names the first dump that differs and the keys of it that differ.
+explain_difference() {
+  python3 - "$1" "$2" <<'PY'
+import json, sys
+got = open(sys.argv[1]).read().splitlines()
+want = open(sys.argv[2]).read().splitlines()
+for i, (g, w) in enumerate(zip(got, want)):
+    if g != w:
+        gj, wj = json.loads(g), json.loads(w)
+        keys = [k for k in sorted(set(gj) | set(wj)) if gj.get(k) != wj.get(k)]
+        print(f"  dump {i + 1} differs in {', '.join(keys)}")
+        for k in keys[:3]:
+            print(f"    web:     {json.dumps(gj.get(k))[:300]}")
+            print(f"    desktop: {json.dumps(wj.get(k))[:300]}")
+        break
+else:
+    print(f"  {len(got)} dumps from the web build, {len(want)} recorded")
+PY
+}
+
+check_replay() {
+  local how=$1 output=$scratch/replay-$1.jsonl
+  local start end
+  start=$(date +%s.%N)
+  if [ "$how" = file ]; then
+    "${node_run[@]}" "$sim" --seed 11 "$data/thirty-levels.txt" >"$output" 2>"$scratch/err"
+  else
+    "${node_run[@]}" "$sim" --seed 11 - <"$data/thirty-levels.txt" >"$output" 2>"$scratch/err"
+  fi
+  local code=$?
+  end=$(date +%s.%N)
+  local seconds
+  seconds=$(awk -v s="$start" -v e="$end" 'BEGIN { printf "%.2f", e - s }')
+  if [ $code -ne 0 ]; then
+    fail "replay from $how: exit code $code"
+    sed 's/^/  /' "$scratch/err" | head -n 20
+  elif cmp -s "$output" "$data/thirty-levels.expected.jsonl"; then
+    pass "replay from $how: $(wc -l <"$output") dumps as recorded (${seconds} s)"
+  else
+    fail "replay from $how: dumps differ from the recording"
+    explain_difference "$output" "$data/thirty-levels.expected.jsonl"
+  fi
+}
+
+check_exit_code() {
+  local what=$1 want=$2
+  shift 2
+  "${node_run[@]}" "$@" >/dev/null 2>"$scratch/err"
+  local code=$?
+  if [ $code -eq "$want" ]; then
+    pass "$what: exit code $code, $(head -n 1 "$scratch/err")"
+  else
+    fail "$what: exit code $code, expected $want"
+  fi
+}
+
+check_levels() {
+  "${node_run[@]}" "$levels" check >"$scratch/levels-web.txt" 2>&1
+  local code=$?
+  if [ $code -ne 0 ]; then
+    fail "level checker: exit code $code"
+    tail -n 5 "$scratch/levels-web.txt" | sed 's/^/  /'
+    return
+  fi
+  local desktop_tool=$desktop/tools/truckload-levels
+  if [ -x "$desktop_tool" ]; then
+    "$desktop_tool" check >"$scratch/levels-desktop.txt" 2>&1
+    if cmp -s "$scratch/levels-web.txt" "$scratch/levels-desktop.txt"; then
+      pass "level checker: $(wc -l <"$scratch/levels-web.txt") lines, the same as the desktop's"
+    else
+      fail "level checker: its report differs from the desktop's"
+      diff "$scratch/levels-desktop.txt" "$scratch/levels-web.txt" | head -n 10 | sed 's/^/  /'
+    fi
+  else
+    pass "level checker: every level passes ($desktop_tool not built, report not compared)"
+  fi
+}
+
+for tool in "$sim" "$levels"; do
+  [ -f "$tool" ] || { echo "check-web: $tool is missing; run scripts/build-web.sh first" >&2; exit 2; }
+done
+check_replay file
+check_replay stdin
+printf 'bogus\n' >"$scratch/bad.txt"
+check_exit_code "unknown script command" 3 "$sim" "$scratch/bad.txt"
+check_exit_code "unknown flag" 2 "$sim" --bogus
+check_levels
+echo "$passed passed, $failed failed"
+[ $failed -eq 0 ]

@@ -1,0 +1,33 @@
+# The web build: the same sources compiled by emscripten (clang 14, libc++ 13).
+# scripts/build-web.sh builds the libraries into build-web/deps/prefix and configures with it as
+# the find root; emscripten's own ports download their sources, so they are never used here.
+
+# The assets are packed into the build and appear at /assets.
+set(TRUCKLOAD_WEB_ASSETS "${TRUCKLOAD_ASSET_DIR}")
+set(TRUCKLOAD_ASSET_DIR "/assets")
+
+# Clang has no -Wshadow=local; the desktop build (g++) keeps that check.
+list(REMOVE_ITEM TRUCKLOAD_WARNINGS -Wshadow=local)
+# Routines hand control from one coroutine to the next by symmetric transfer, which clang 14
+# lowers to guaranteed tail calls: wasm needs its tail-call feature for them.
+add_compile_options(-fexceptions -mtail-call -Wno-deprecated-experimental-coroutine)
+add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1)
+
+# A command-line tool run by Node: the desktop's exit codes and output, the host's folders under
+# their own paths, and the assets embedded in the module (one file less to find at run time).
+function(truckload_web_node_tool target)
+  file(GLOB_RECURSE assets CONFIGURE_DEPENDS "${TRUCKLOAD_WEB_ASSETS}/*")
+  set(pre_js "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/node-files.js")
+  target_link_options(${target} PRIVATE -sENVIRONMENT=node -sEXIT_RUNTIME=1 -lnodefs.js
+    "SHELL:--pre-js ${pre_js}" "SHELL:--embed-file ${TRUCKLOAD_WEB_ASSETS}@/assets")
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${assets} ${pre_js})
+endfunction()
+
+function(truckload_web_targets)
+  foreach(target truckload-sim truckload-levels)
+    if(TARGET ${target})
+      truckload_web_node_tool(${target})
+    endif()
+  endforeach()
+endfunction()
+cmake_language(DEFER CALL truckload_web_targets)
