@@ -112,8 +112,23 @@ build_freetype() {
     -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
 }
 
+# The static builds export only NAME::NAME-static; the desktop's packages name the library
+# NAME::NAME, so the installed package config gains that name too.
+alias_static_target() {
+  local name=$1 config=$prefix/lib/cmake/$1/$1Config.cmake
+  grep -q "add_library($name::$name " "$config" && return
+  cat >>"$config" <<EOF
+
+if(TARGET $name::$name-static AND NOT TARGET $name::$name)
+  add_library($name::$name INTERFACE IMPORTED)
+  set_target_properties($name::$name PROPERTIES INTERFACE_LINK_LIBRARIES $name::$name-static)
+endif()
+EOF
+}
+
 build_sdl2_ttf() {
   cmake_lib sdl2_ttf "${srcdir[libsdl2-ttf]}" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF
+  alias_static_target SDL2_ttf
 }
 
 # WAV, OGG (stb_vorbis) and MP3 (dr_mp3) with the decoders the source carries; nothing else.
@@ -122,6 +137,7 @@ build_sdl2_mixer() {
     -DSDL2MIXER_DEPS_SHARED=OFF -DSDL2MIXER_CMD=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF \
     -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=STB -DSDL2MIXER_MP3=ON \
     -DSDL2MIXER_MP3_DRMP3=ON -DSDL2MIXER_MP3_MPG123=OFF -DSDL2MIXER_WAVE=ON
+  alias_static_target SDL2_mixer
 }
 
 # SQLite from its amalgamation: the host tools generate sqlite3.c, emcc compiles it.

@@ -2,11 +2,12 @@
 # Runs the web build's command-line tools under Node and checks that they behave as the desktop's:
 # the thirty-level replay gives the recorded dumps line for line, from a file and from stdin; the
 # exit codes of a bad flag and a bad script line match; the level checker passes every level and,
-# when the desktop checker is built, prints the same report.
+# when the desktop checker is built, prints the same report; and every library of the web build
+# links and works in a program of its own.
 #   tests/web/check-web.sh [BUILD_WEB_DIR] [DESKTOP_BUILD_DIR]
 set -uo pipefail
 cd "$(dirname "$0")/../.."
-web=${1:-build-web}
+web=$(realpath -m "${1:-build-web}")
 desktop=${2:-build}
 node_run=(node --no-experimental-fetch)
 sim=$web/src/app/truckload-sim.js
@@ -39,7 +40,7 @@ for i, (g, w) in enumerate(zip(got, want)):
         print(f"  dump {i + 1} differs in {', '.join(keys)}")
         for k in keys[:3]:
             print(f"    web:     {json.dumps(gj.get(k))[:300]}")
-            print(f"    desktop: {json.dumps(wj.get(k))[:300]}")
+            print(f"    recorded:{json.dumps(wj.get(k))[:300]}")
         break
 else:
     print(f"  {len(got)} dumps from the web build, {len(want)} recorded")
@@ -104,6 +105,22 @@ check_levels() {
   fi
 }
 
+check_libraries() {
+  local build=$web/libraries-check prefix=$web/deps/prefix
+  local font=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
+  if ! { [ -f "$build/build.ninja" ] || emcmake cmake -S tests/web/libraries -B "$build" -G Ninja \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_FIND_ROOT_PATH="$prefix" -DCMAKE_PREFIX_PATH="$prefix"; } \
+    >"$scratch/libraries.log" 2>&1 || ! cmake --build "$build" >>"$scratch/libraries.log" 2>&1; then
+    fail "libraries: the check program does not build"
+    tail -n 10 "$scratch/libraries.log" | sed 's/^/  /'
+  elif "${node_run[@]}" "$build/libraries-check.js" "$font" >"$scratch/libraries.txt" 2>&1; then
+    pass "libraries: $(paste -sd ';' "$scratch/libraries.txt" | sed 's/;/; /g')"
+  else
+    fail "libraries: $(tail -n 1 "$scratch/libraries.txt")"
+  fi
+}
+
+export NODE_PATH=/usr/share/nodejs
 for tool in "$sim" "$levels"; do
   [ -f "$tool" ] || { echo "check-web: $tool is missing; run scripts/build-web.sh first" >&2; exit 2; }
 done
@@ -113,5 +130,6 @@ printf 'bogus\n' >"$scratch/bad.txt"
 check_exit_code "unknown script command" 3 "$sim" "$scratch/bad.txt"
 check_exit_code "unknown flag" 2 "$sim" --bogus
 check_levels
+check_libraries
 echo "$passed passed, $failed failed"
 [ $failed -eq 0 ]
