@@ -6,7 +6,8 @@
 #   3. builds them with emscripten into build-web/deps/prefix, once (a stamp per library);
 #   4. configures and builds the game's executables for the web.
 # A second run rebuilds nothing that is up to date. Each stage prints its time.
-#   scripts/build-web.sh [TARGET...]   default targets: truckload-sim truckload-levels
+#   scripts/build-web.sh [--tests] [TARGET...]
+# Default targets: truckload-sim truckload-levels; --tests adds the test suites (run by Node).
 # Environment: BUILD_WEB_DIR (default build-web), JOBS (default 8).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -17,8 +18,17 @@ prefix=$deps/prefix
 jobs=${JOBS:-8}
 # Up to three libraries build side by side; together they keep within $jobs.
 lib_jobs=$((jobs / 3 > 0 ? jobs / 3 : 1))
-targets=("$@")
+targets=()
+with_tests=0
+for arg in "$@"; do
+  case $arg in
+    --tests) with_tests=1 ;;
+    -*) echo "build-web: unknown option $arg" >&2; exit 2 ;;
+    *) targets+=("$arg") ;;
+  esac
+done
 [ ${#targets[@]} -gt 0 ] || targets=(truckload-sim truckload-levels)
+[ $with_tests -eq 0 ] || targets+=(runtime_tests progress_tests core_tests scene_tests tools_tests app_tests)
 export NODE_PATH=/usr/share/nodejs
 mkdir -p "$deps/src" "$deps/build" "$deps/logs" "$deps/stamps" "$prefix"
 
@@ -35,7 +45,7 @@ stage() {
 
 install_tools() {
   local packages=(emscripten chromium cmake ninja-build dpkg-dev xz-utils tcl
-    nlohmann-json3-dev libglm-dev)
+    nlohmann-json3-dev libglm-dev googletest fonts-dejavu-core)
   local missing=()
   for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -140,6 +150,11 @@ build_sdl2_mixer() {
   alias_static_target SDL2_mixer
 }
 
+# GoogleTest from the source the machine's package ships, for the test suites.
+build_googletest() {
+  cmake_lib googletest /usr/src/googletest -Dgtest_disable_pthreads=ON -DCMAKE_CXX_FLAGS=-fexceptions
+}
+
 # SQLite from its amalgamation: the host tools generate sqlite3.c, emcc compiles it.
 sqlite_flags=(-O2 -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_DEFAULT_MEMSTATUS=0
   -DSQLITE_DQS=0 -DSQLITE_OMIT_DEPRECATED)
@@ -187,16 +202,20 @@ parallel() {
 
 build_libraries() {
   parallel build_sdl2 build_freetype build_sqlite
-  parallel build_sdl2_ttf build_sdl2_mixer
+  parallel build_sdl2_ttf build_sdl2_mixer build_googletest
   copy_header_libs
 }
 
+# Configures again only when these settings change; ninja itself notices edited CMake files.
+game_cmake=(-G Ninja -DCMAKE_BUILD_TYPE=Release -DTRUCKLOAD_BUILD_TESTS=ON -DTRUCKLOAD_BUILD_BENCH=OFF
+  -DCMAKE_FIND_ROOT_PATH="$prefix" -DCMAKE_PREFIX_PATH="$prefix"
+  "-DCMAKE_CROSSCOMPILING_EMULATOR=$(command -v node);--no-experimental-fetch")
 configure_game() {
-  [ -f "$out/build.ninja" ] && return
-  emcmake cmake -S "$root" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DTRUCKLOAD_BUILD_TESTS=OFF -DTRUCKLOAD_BUILD_BENCH=OFF \
-    -DCMAKE_FIND_ROOT_PATH="$prefix" -DCMAKE_PREFIX_PATH="$prefix" >"$deps/logs/configure.log" 2>&1 ||
+  local stamp=$deps/stamps/game-configure
+  [ -f "$out/build.ninja" ] && [ -f "$stamp" ] && [ "$(cat "$stamp")" = "${game_cmake[*]}" ] && return
+  emcmake cmake -S "$root" -B "$out" "${game_cmake[@]}" >"$deps/logs/configure.log" 2>&1 ||
     { tail -n 30 "$deps/logs/configure.log" >&2; exit 1; }
+  echo "${game_cmake[*]}" >"$stamp"
 }
 
 build_game() {

@@ -3,7 +3,8 @@
 # the thirty-level replay gives the recorded dumps line for line, from a file and from stdin; the
 # exit codes of a bad flag and a bad script line match; the level checker passes every level and,
 # when the desktop checker is built, prints the same report; and every library of the web build
-# links and works in a program of its own.
+# links and works in a program of its own; and, when built (scripts/build-web.sh --tests), the
+# test suites pass under Node but for the tests that cannot apply to the web build.
 #   tests/web/check-web.sh [BUILD_WEB_DIR] [DESKTOP_BUILD_DIR]
 set -uo pipefail
 cd "$(dirname "$0")/../.."
@@ -120,6 +121,30 @@ check_libraries() {
   fi
 }
 
+# Tests whose subject the web build does not have: threads, a killed child process, SDL's
+# per-user folder as the save folder; and SQLite's write-ahead log, which the web build does not
+# keep (a -wal beside a damaged save is lost when it is opened: the web keeps its save otherwise).
+not_for_the_web='ThreadsMaySubscribe|EventsFromSeveralThreads|StoreCrashTest|DefaultSavePathIsInACreatedPerUserFolder|StoreRecoveryTest.*GarbageBytes'
+
+check_suites() {
+  if [ ! -f "$web/tests/app_tests.js" ]; then
+    echo "skipped: test suites (not built; scripts/build-web.sh --tests builds them)"
+    return
+  fi
+  local start
+  start=$(date +%s.%N)
+  if ctest --test-dir "$web" -j 8 -E "$not_for_the_web" >"$scratch/ctest.txt" 2>&1; then
+    local total skipped seconds
+    total=$(grep -Eo 'tests failed out of [0-9]+' "$scratch/ctest.txt" | awk '{print $5}')
+    skipped=$(grep -c '(Skipped)' "$scratch/ctest.txt")
+    seconds=$(awk -v s="$start" -v e="$(date +%s.%N)" 'BEGIN { printf "%.0f", e - s }')
+    pass "test suites under Node: $((total - skipped)) tests pass, $skipped skip themselves (they run executables), ${seconds} s"
+  else
+    fail "test suites under Node"
+    sed -n '/tests passed/,$p' "$scratch/ctest.txt" | sed 's/^/  /' | head -n 20
+  fi
+}
+
 export NODE_PATH=/usr/share/nodejs
 for tool in "$sim" "$levels"; do
   [ -f "$tool" ] || { echo "check-web: $tool is missing; run scripts/build-web.sh first" >&2; exit 2; }
@@ -131,5 +156,6 @@ check_exit_code "unknown script command" 3 "$sim" "$scratch/bad.txt"
 check_exit_code "unknown flag" 2 "$sim" --bogus
 check_levels
 check_libraries
+check_suites
 echo "$passed passed, $failed failed"
 [ $failed -eq 0 ]
