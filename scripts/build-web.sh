@@ -152,7 +152,7 @@ build_sdl2_mixer() {
 
 # GoogleTest from the source the machine's package ships, for the test suites.
 build_googletest() {
-  cmake_lib googletest /usr/src/googletest -Dgtest_disable_pthreads=ON -DCMAKE_CXX_FLAGS=-fexceptions
+  cmake_lib googletest /usr/src/googletest -Dgtest_disable_pthreads=ON -DCMAKE_CXX_FLAGS=-fwasm-exceptions
 }
 
 # SQLite from its amalgamation: the host tools generate sqlite3.c, emcc compiles it.

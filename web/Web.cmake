@@ -10,8 +10,8 @@ set(TRUCKLOAD_ASSET_DIR "/assets")
 list(REMOVE_ITEM TRUCKLOAD_WARNINGS -Wshadow=local)
 # Routines hand control from one coroutine to the next by symmetric transfer, which clang 14
 # lowers to guaranteed tail calls: wasm needs its tail-call feature for them.
-add_compile_options(-fexceptions -mtail-call -Wno-deprecated-experimental-coroutine)
-add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1)
+add_compile_options(-fwasm-exceptions -mtail-call -Wno-deprecated-experimental-coroutine)
+add_link_options(-fwasm-exceptions -sALLOW_MEMORY_GROWTH=1)
 
 # A command-line tool run by Node: the desktop's exit codes and output, the host's folders under
 # their own paths, and the assets embedded in the module (one file less to find at run time).
