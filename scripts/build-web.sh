@@ -7,7 +7,7 @@
 #   4. configures and builds the game's executables for the web.
 # A second run rebuilds nothing that is up to date. Each stage prints its time.
 #   scripts/build-web.sh [--tests] [TARGET...]
-# Default targets: truckload-sim truckload-levels; --tests adds the test suites (run by Node).
+# Default targets: truckload-web (the game in a page) truckload-sim truckload-levels; --tests adds the test suites (run by Node).
 # Environment: BUILD_WEB_DIR (default build-web), JOBS (default 8).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -27,7 +27,7 @@ for arg in "$@"; do
     *) targets+=("$arg") ;;
   esac
 done
-[ ${#targets[@]} -gt 0 ] || targets=(truckload-sim truckload-levels)
+[ ${#targets[@]} -gt 0 ] || targets=(truckload-web truckload-sim truckload-levels)
 [ $with_tests -eq 0 ] || targets+=(runtime_tests progress_tests core_tests scene_tests tools_tests app_tests)
 export NODE_PATH=/usr/share/nodejs
 mkdir -p "$deps/src" "$deps/build" "$deps/logs" "$deps/stamps" "$prefix"

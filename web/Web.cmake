@@ -23,12 +23,24 @@ function(truckload_web_node_tool target)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${assets} ${pre_js})
 endfunction()
 
-# Every executable of the tree (the tools, the test suites) runs under Node.
+# The game in a browser page: headless until the page draws, ticked by the browser.
+add_executable(truckload-web "${CMAKE_CURRENT_LIST_DIR}/WebMain.cpp")
+target_compile_options(truckload-web PRIVATE ${TRUCKLOAD_WARNINGS})
+target_link_libraries(truckload-web PRIVATE truckload_app truckload_game)
+file(GLOB_RECURSE web_assets CONFIGURE_DEPENDS "${TRUCKLOAD_WEB_ASSETS}/*")
+target_link_options(truckload-web PRIVATE -sENVIRONMENT=web -sMINIFY_HTML=0
+  "SHELL:--shell-file ${CMAKE_CURRENT_LIST_DIR}/shell.html"
+  "SHELL:--preload-file ${TRUCKLOAD_WEB_ASSETS}@/assets")
+set_target_properties(truckload-web PROPERTIES OUTPUT_NAME truckload SUFFIX ".html"
+  RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/web"
+  LINK_DEPENDS "${web_assets};${CMAKE_CURRENT_LIST_DIR}/shell.html")
+
+# Every other executable of the tree (the tools, the test suites) runs under Node.
 function(truckload_web_node_tools dir)
   get_property(targets DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
   foreach(target IN LISTS targets)
     get_target_property(type ${target} TYPE)
-    if(type STREQUAL "EXECUTABLE")
+    if(type STREQUAL "EXECUTABLE" AND NOT target STREQUAL "truckload-web")
       truckload_web_node_tool(${target})
     endif()
   endforeach()

@@ -2,8 +2,10 @@
 # Runs the web build's command-line tools under Node and checks that they behave as the desktop's:
 # the thirty-level replay gives the recorded dumps line for line, from a file and from stdin; the
 # exit codes of a bad flag and a bad script line match; the level checker passes every level and,
-# when the desktop checker is built, prints the same report; and every library of the web build
-# links and works in a program of its own; and, when built (scripts/build-web.sh --tests), the
+# when the desktop checker is built, prints the same report; every library of the web build links
+# and works in a program of its own; the game's page, served on 127.0.0.1, runs in headless
+# Chromium to its first level at 30 frames per second with nothing but its own messages on the
+# console; and, when built (scripts/build-web.sh --tests), the
 # test suites pass under Node but for the tests that cannot apply to the web build.
 #   tests/web/check-web.sh [BUILD_WEB_DIR] [DESKTOP_BUILD_DIR]
 set -uo pipefail
@@ -121,6 +123,45 @@ check_libraries() {
   fi
 }
 
+# Prints the console messages of the page, one a line, from Chromium's log.
+console_messages() {
+  sed -n 's/^\[[^]]*:CONSOLE[^]]*\] "\(.*\)", source: .*/\1/p' "$1"
+}
+
+check_browser() {
+  local site=$web/web page=truckload.html
+  if [ ! -f "$site/$page" ]; then
+    fail "browser: $site/$page is missing"
+    return
+  fi
+  local port log=$scratch/chromium.log
+  port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+  python3 -m http.server "$port" --bind 127.0.0.1 --directory "$site" >/dev/null 2>&1 &
+  local server=$!
+  sleep 0.5
+  chromium --headless=new --no-sandbox --user-data-dir="$scratch/profile" --enable-logging=stderr --v=0 \
+    "http://127.0.0.1:$port/$page" >/dev/null 2>"$log" &
+  local browser=$!
+  local waited=0
+  while [ $waited -lt 60 ] && ! console_messages "$log" | grep -q '^truckload: 600 frames'; do
+    sleep 0.5
+    waited=$((waited + 1))
+  done
+  kill "$browser" "$server" 2>/dev/null
+  wait "$browser" "$server" 2>/dev/null
+  console_messages "$log" >"$scratch/console.txt"
+  local ready frames foreign
+  ready=$(grep -m 1 '^truckload: level 1 accepts input' "$scratch/console.txt")
+  frames=$(grep '^truckload: 600 frames' "$scratch/console.txt")
+  foreign=$(grep -v '^truckload: ' "$scratch/console.txt" | head -n 3)
+  if [ -n "$ready" ] && [ -n "$frames" ] && [ -z "$foreign" ]; then
+    pass "browser: ${ready#truckload: }; ${frames#truckload: }"
+  else
+    fail "browser: the page did not reach level 1 and 600 frames cleanly"
+    sed 's/^/  /' "$scratch/console.txt" | head -n 10
+  fi
+}
+
 # Tests whose subject the web build does not have: threads, a killed child process, SDL's
 # per-user folder as the save folder; and SQLite's write-ahead log, which the web build does not
 # keep (a -wal beside a damaged save is lost when it is opened: the web keeps its save otherwise).
@@ -156,6 +197,7 @@ check_exit_code "unknown script command" 3 "$sim" "$scratch/bad.txt"
 check_exit_code "unknown flag" 2 "$sim" --bogus
 check_levels
 check_libraries
+check_browser
 check_suites
 echo "$passed passed, $failed failed"
 [ $failed -eq 0 ]
