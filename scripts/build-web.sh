@@ -7,7 +7,8 @@
 #   4. configures and builds the game's executables for the web.
 # A second run rebuilds nothing that is up to date. Each stage prints its time.
 #   scripts/build-web.sh [--tests] [TARGET...]
-# Default targets: truckload-web (the game in a page) truckload-sim truckload-levels; --tests adds the test suites (run by Node).
+# Default targets: truckload-web (the game in a page), truckload-sim and truckload-levels;
+# --tests adds the test suites (run by Node).
 # Environment: BUILD_WEB_DIR (default build-web), JOBS (default 8).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -102,7 +103,8 @@ cmake_lib() {
   local recipe="$(basename "$src") ${lib_cmake[*]} $*"
   local stamp=$deps/stamps/$name
   [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$recipe" ] && return
-  local build=$deps/build/$name log=$deps/logs/$name.log
+  local build=$deps/build/$name log=$deps/logs/$name.log start
+  start=$(now)
   rm -rf "$build"
   if ! { emcmake cmake -S "$src" -B "$build" "${lib_cmake[@]}" "$@" &&
     cmake --build "$build" -j "$lib_jobs" && cmake --install "$build"; } >"$log" 2>&1; then
@@ -111,6 +113,7 @@ cmake_lib() {
     return 1
   fi
   echo "$recipe" >"$stamp"
+  elapsed "  $name" "$start"
 }
 
 build_sdl2() {
@@ -163,7 +166,8 @@ build_sqlite() {
   local recipe="$(basename "$src") ${sqlite_flags[*]}"
   local stamp=$deps/stamps/sqlite
   [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$recipe" ] && return
-  local build=$deps/build/sqlite log=$deps/logs/sqlite.log
+  local build=$deps/build/sqlite log=$deps/logs/sqlite.log start
+  start=$(now)
   rm -rf "$build"
   mkdir -p "$build" "$prefix/include" "$prefix/lib"
   if ! (cd "$build" && "$src/configure" --disable-tcl && make sqlite3.c &&
@@ -174,6 +178,7 @@ build_sqlite() {
     return 1
   fi
   echo "$recipe" >"$stamp"
+  elapsed "  sqlite" "$start"
 }
 
 # The header-only libraries are the machine's own; copied in so the cross build finds them
