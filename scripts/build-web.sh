@@ -8,7 +8,7 @@
 # A second run rebuilds nothing that is up to date. Each stage prints its time.
 #   scripts/build-web.sh [--tests] [TARGET...]
 # Default targets: truckload-web (the game in a page), truckload-sim and truckload-levels;
-# --tests adds the test suites (run by Node).
+# --tests builds everything, the test suites (run by Node) included.
 # Environment: BUILD_WEB_DIR (default build-web), JOBS (default 8).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -29,7 +29,8 @@ for arg in "$@"; do
   esac
 done
 [ ${#targets[@]} -gt 0 ] || targets=(truckload-web truckload-sim truckload-levels)
-[ $with_tests -eq 0 ] || targets+=(runtime_tests progress_tests core_tests scene_tests tools_tests app_tests)
+# The test suites with everything they run: the whole tree.
+[ $with_tests -eq 0 ] || targets=(all)
 export NODE_PATH=/usr/share/nodejs
 mkdir -p "$deps/src" "$deps/build" "$deps/logs" "$deps/stamps" "$prefix"
 

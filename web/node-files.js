@@ -15,6 +15,15 @@ Module['preRun'] = [].concat(Module['preRun'] || [], function mountHostFolders()
     if (!FS.analyzePath(folder).exists) FS.mkdir(folder);
     FS.mount(NODEFS, { root: folder }, folder);
   });
+  // getpid() gives the same number in every module, so files named after it would be shared by
+  // tools running side by side: each process gets a temporary folder of its own instead.
+  if (typeof ENV === 'object') {
+    var tmp = hostFs.mkdtempSync(require('path').join(require('os').tmpdir(), 'truckload-node-'));
+    ENV['TMPDIR'] = tmp;
+    process.on('exit', function () {
+      hostFs.rmSync(tmp, { recursive: true, force: true });
+    });
+  }
   try {
     FS.chdir(process.cwd());
   } catch (e) {
