@@ -47,7 +47,7 @@ stage() {
 
 install_tools() {
   local packages=(emscripten chromium cmake ninja-build dpkg-dev xz-utils tcl
-    nlohmann-json3-dev libglm-dev googletest fonts-dejavu-core)
+    pkg-config nlohmann-json3-dev libglm-dev libstb-dev googletest fonts-dejavu-core)
   local missing=()
   for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -193,6 +193,19 @@ copy_header_libs() {
     cp -r "/usr/share/cmake/$pkg" "$prefix/share/cmake/"
     cp -r "/usr/include/$inc" "$prefix/include/"
   done
+  [ -d "$prefix/include/stb" ] || cp -r /usr/include/stb "$prefix/include/"
+}
+
+# OpenGL ES 3 is emscripten's own WebGL 2; pkg-config finds it under the desktop's name.
+describe_webgl() {
+  mkdir -p "$prefix/lib/pkgconfig"
+  cat >"$prefix/lib/pkgconfig/glesv2.pc" <<EOF
+Name: glesv2
+Description: OpenGL ES 3.0 as WebGL 2, from emscripten
+Version: 3.0
+Libs: -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
+Cflags:
+EOF
 }
 
 # Runs the named builders side by side, each into its own log; fails when any fails.
@@ -210,6 +223,7 @@ build_libraries() {
   parallel build_sdl2 build_freetype build_sqlite
   parallel build_sdl2_ttf build_sdl2_mixer build_googletest
   copy_header_libs
+  describe_webgl
 }
 
 # Configures again only when these settings change; ninja itself notices edited CMake files.
@@ -219,7 +233,8 @@ game_cmake=(-G Ninja -DCMAKE_BUILD_TYPE=Release -DTRUCKLOAD_BUILD_TESTS=ON -DTRU
 configure_game() {
   local stamp=$deps/stamps/game-configure
   [ -f "$out/build.ninja" ] && [ -f "$stamp" ] && [ "$(cat "$stamp")" = "${game_cmake[*]}" ] && return
-  emcmake cmake -S "$root" -B "$out" "${game_cmake[@]}" >"$deps/logs/configure.log" 2>&1 ||
+  EM_PKG_CONFIG_PATH=$prefix/lib/pkgconfig emcmake cmake -S "$root" -B "$out" "${game_cmake[@]}" \
+    >"$deps/logs/configure.log" 2>&1 ||
     { tail -n 30 "$deps/logs/configure.log" >&2; exit 1; }
   echo "${game_cmake[*]}" >"$stamp"
 }
