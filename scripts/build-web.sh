@@ -97,24 +97,35 @@ lib_cmake=(-G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix"
   -DCMAKE_FIND_ROOT_PATH="$prefix" -DCMAKE_PREFIX_PATH="$prefix" -DBUILD_SHARED_LIBS=OFF
   -DCMAKE_POSITION_INDEPENDENT_CODE=OFF)
 
-# Builds one library with emcmake unless its stamp says this recipe was built already.
-cmake_lib() {
-  local name=$1 src=$2
+# Runs "$@", the build of library NAME, into its log unless its stamp holds RECIPE already.
+stamped_build() {
+  local name=$1 recipe=$2
   shift 2
-  local recipe="$(basename "$src") ${lib_cmake[*]} $*"
-  local stamp=$deps/stamps/$name
+  local stamp=$deps/stamps/$name log=$deps/logs/$name.log start
   [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$recipe" ] && return
-  local build=$deps/build/$name log=$deps/logs/$name.log start
   start=$(now)
-  rm -rf "$build"
-  if ! { emcmake cmake -S "$src" -B "$build" "${lib_cmake[@]}" "$@" &&
-    cmake --build "$build" -j "$lib_jobs" && cmake --install "$build"; } >"$log" 2>&1; then
+  rm -rf "$deps/build/$name"
+  if ! "$@" >"$log" 2>&1; then
     tail -n 30 "$log" >&2
     echo "build-web: building $name failed (log: $log)" >&2
     return 1
   fi
   echo "$recipe" >"$stamp"
   elapsed "  $name" "$start"
+}
+
+cmake_steps() {
+  local build=$1 src=$2
+  shift 2
+  emcmake cmake -S "$src" -B "$build" "${lib_cmake[@]}" "$@" &&
+    cmake --build "$build" -j "$lib_jobs" && cmake --install "$build"
+}
+
+# Builds one library with emcmake.
+cmake_lib() {
+  local name=$1 src=$2
+  shift 2
+  stamped_build "$name" "$(basename "$src") ${lib_cmake[*]} $*" cmake_steps "$deps/build/$name" "$src" "$@"
 }
 
 build_sdl2() {
@@ -162,24 +173,17 @@ build_googletest() {
 # SQLite from its amalgamation: the host tools generate sqlite3.c, emcc compiles it.
 sqlite_flags=(-O2 -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_DEFAULT_MEMSTATUS=0
   -DSQLITE_DQS=0 -DSQLITE_OMIT_DEPRECATED)
+sqlite_steps() {
+  local build=$1 src=$2
+  mkdir -p "$build" "$prefix/include" "$prefix/lib"
+  (cd "$build" && "$src/configure" --disable-tcl && make sqlite3.c &&
+    emcc "${sqlite_flags[@]}" -c sqlite3.c -o sqlite3.o && emar rcs libsqlite3.a sqlite3.o &&
+    cp sqlite3.h sqlite3ext.h "$prefix/include/" && cp libsqlite3.a "$prefix/lib/")
+}
+
 build_sqlite() {
   local src=${srcdir[sqlite3]}
-  local recipe="$(basename "$src") ${sqlite_flags[*]}"
-  local stamp=$deps/stamps/sqlite
-  [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$recipe" ] && return
-  local build=$deps/build/sqlite log=$deps/logs/sqlite.log start
-  start=$(now)
-  rm -rf "$build"
-  mkdir -p "$build" "$prefix/include" "$prefix/lib"
-  if ! (cd "$build" && "$src/configure" --disable-tcl && make sqlite3.c &&
-    emcc "${sqlite_flags[@]}" -c sqlite3.c -o sqlite3.o && emar rcs libsqlite3.a sqlite3.o &&
-    cp sqlite3.h sqlite3ext.h "$prefix/include/" && cp libsqlite3.a "$prefix/lib/") >"$log" 2>&1; then
-    tail -n 30 "$log" >&2
-    echo "build-web: building sqlite failed (log: $log)" >&2
-    return 1
-  fi
-  echo "$recipe" >"$stamp"
-  elapsed "  sqlite" "$start"
+  stamped_build sqlite "$(basename "$src") ${sqlite_flags[*]}" sqlite_steps "$deps/build/sqlite" "$src"
 }
 
 # The header-only libraries are the machine's own; copied in so the cross build finds them
