@@ -5,6 +5,7 @@
 # The assets are packed into the build and appear at /assets.
 set(TRUCKLOAD_WEB_ASSETS "${TRUCKLOAD_ASSET_DIR}")
 set(TRUCKLOAD_ASSET_DIR "/assets")
+file(GLOB_RECURSE TRUCKLOAD_WEB_ASSET_FILES CONFIGURE_DEPENDS "${TRUCKLOAD_WEB_ASSETS}/*")
 
 # Clang has no -Wshadow=local; the desktop build (g++) keeps that check.
 list(REMOVE_ITEM TRUCKLOAD_WARNINGS -Wshadow=local)
@@ -16,24 +17,22 @@ add_link_options(-fwasm-exceptions -sALLOW_MEMORY_GROWTH=1)
 # A command-line tool run by Node: the desktop's exit codes and output, the host's folders under
 # their own paths, and the assets embedded in the module (one file less to find at run time).
 function(truckload_web_node_tool target)
-  file(GLOB_RECURSE assets CONFIGURE_DEPENDS "${TRUCKLOAD_WEB_ASSETS}/*")
   set(pre_js "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/node-files.js")
   target_link_options(${target} PRIVATE -sENVIRONMENT=node -sEXIT_RUNTIME=1 -lnodefs.js
     "SHELL:--pre-js ${pre_js}" "SHELL:--embed-file ${TRUCKLOAD_WEB_ASSETS}@/assets")
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${assets} ${pre_js})
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${TRUCKLOAD_WEB_ASSET_FILES} ${pre_js})
 endfunction()
 
 # The game in a browser page: headless until the page draws, ticked by the browser.
 add_executable(truckload-web "${CMAKE_CURRENT_LIST_DIR}/WebMain.cpp")
 target_compile_options(truckload-web PRIVATE ${TRUCKLOAD_WARNINGS})
 target_link_libraries(truckload-web PRIVATE truckload_app truckload_game)
-file(GLOB_RECURSE web_assets CONFIGURE_DEPENDS "${TRUCKLOAD_WEB_ASSETS}/*")
 target_link_options(truckload-web PRIVATE -sENVIRONMENT=web -sMINIFY_HTML=0
   "SHELL:--shell-file ${CMAKE_CURRENT_LIST_DIR}/shell.html"
   "SHELL:--preload-file ${TRUCKLOAD_WEB_ASSETS}@/assets")
 set_target_properties(truckload-web PROPERTIES OUTPUT_NAME truckload SUFFIX ".html"
   RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/web"
-  LINK_DEPENDS "${web_assets};${CMAKE_CURRENT_LIST_DIR}/shell.html")
+  LINK_DEPENDS "${TRUCKLOAD_WEB_ASSET_FILES};${CMAKE_CURRENT_LIST_DIR}/shell.html")
 
 # Every other executable of the tree (the tools, the test suites) runs under Node.
 function(truckload_web_node_tools dir)
