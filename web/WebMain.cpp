@@ -1,6 +1,6 @@
-// truckload in a browser page, until the page draws: the game runs headless at 30 frames per
-// second of game time, stepped from the browser's animation frames, and reports its start-up and
-// frame times on the console.
+// truckload in a browser page, until the page draws: the game runs on the headless devices at 30
+// frames per second, stepped from the browser's animation frames on a hosted clock, and reports
+// its start-up and frame times on the console.
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
@@ -13,38 +13,36 @@
 #include "app/GameLoader.h"
 #include "core/GameManager.h"
 #include "runtime/Application.h"
+#include "runtime/Platform.h"
 
 namespace {
 
 // Frames between two reports of the frame time.
 constexpr std::int64_t kReportFrames = 300;
 constexpr double kFrameMs = 1000.0 / GameLoader::kFrameRate;
-// After a stall (a hidden page, a slow frame) the game catches up at most this many frames.
-constexpr int kMaxCatchUpFrames = 4;
+// Animation frames come at the display's rate, a little early or late: a game frame is due once
+// this little short of its time has passed, so a 60 Hz display gives exactly every other one.
+constexpr double kEarlyMs = 4.0;
 
 class WebGame {
 public:
     WebGame()
         : boot_(GameOptions{}, RunMode::Game),
-          app_(rt::FrameClock(rt::FrameClock::Mode::Fixed, GameLoader::kFrameRate)) {}
+          app_(rt::Platform(rt::FrameClock(rt::FrameClock::Mode::Hosted, GameLoader::kFrameRate))) {}
 
     void Start() {
         std::printf("truckload: starting %.0f ms after the page was opened\n", emscripten_get_now());
         boot_.Boot(app_);
         for (const std::string& notice : boot_.Notices()) std::printf("truckload: %s\n", notice.c_str());
-        lastTick_ = emscripten_get_now();
-        owedMs_ = kFrameMs;  // the first frame runs at the first tick
     }
 
-    // One animation frame of the browser: as many game frames as the time since the last one
-    // holds (the clock never sleeps in the browser); false once the game cannot go on.
+    // One animation frame of the browser: a game frame when one is due (the hosted clock
+    // measures how long it was, and never sleeps); false once the game cannot go on.
     bool Tick() {
         const double now = emscripten_get_now();
-        owedMs_ = std::min(owedMs_ + (now - lastTick_), kMaxCatchUpFrames * kFrameMs);
-        lastTick_ = now;
-        for (; owedMs_ >= kFrameMs; owedMs_ -= kFrameMs)
-            if (!Step()) return false;
-        return true;
+        if (frames_ > 0 && now - lastStep_ < kFrameMs - kEarlyMs) return true;
+        lastStep_ = now;
+        return Step();
     }
 
 private:
@@ -87,8 +85,7 @@ private:
     double stepSum_ = 0.0;
     double stepMax_ = 0.0;
     bool levelReady_ = false;
-    double lastTick_ = 0.0;
-    double owedMs_ = 0.0;
+    double lastStep_ = 0.0;
 };
 
 void TickGame(void* game) {
