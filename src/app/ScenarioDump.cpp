@@ -97,16 +97,17 @@ Json HintJson(const GameLearnController* learn) {
 
 Json StoreJson(const rt::KeyValueStore& store) {
     Json values = Json::object();
-    for (const auto& [key, value] : store.All()) {
+    for (const auto& entry : store.All()) {
+        Json& slot = values[entry.first];
         std::visit(
-            [&values, &key](const auto& v) {
+            [&slot](const auto& v) {
                 using T = std::decay_t<decltype(v)>;
                 if constexpr (std::is_same_v<T, float>)
-                    values[key] = Rounded(v);
+                    slot = Rounded(v);
                 else
-                    values[key] = v;
+                    slot = v;
             },
-            value);
+            entry.second);
     }
     return values;
 }
@@ -114,7 +115,8 @@ Json StoreJson(const rt::KeyValueStore& store) {
 Json AttributesJson(const std::optional<EventAttributes>& attrs) {
     Json out = Json::object();
     if (!attrs) return out;
-    for (const auto& [key, value] : *attrs) std::visit([&out, &key](const auto& v) { out[key] = v; }, value);
+    for (const auto& entry : *attrs)
+        std::visit([&slot = out[entry.first]](const auto& v) { slot = v; }, entry.second);
     return out;
 }
 
