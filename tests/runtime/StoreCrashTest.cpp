@@ -14,13 +14,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Child side: writes keys forever, acknowledging each finished set through the pipe.
+// Child side: writes keys forever, acknowledging each pair of sets once the store says it is on
+// disk.
 [[noreturn]] void WriteUntilKilled(const std::string& path, int ackFd) {
     try {
         rt::SqliteStore store(path);
         for (std::int32_t i = 0;; ++i) {
             store.SetInt("count" + std::to_string(i), i);
             store.SetString("text" + std::to_string(i), "value " + std::to_string(i));
+            if (!store.Flush(10.0)) _exit(4);
             if (write(ackFd, &i, sizeof i) != sizeof i) _exit(2);
         }
     } catch (...) {

@@ -224,6 +224,7 @@ TEST_P(StoreRecoveryTest, BadFileIsKeptAsideAndAFreshStoreStarts) {
 
     EXPECT_TRUE(store.All().empty());
     store.SetInt("userMoneyCount", 40);
+    ASSERT_TRUE(store.Flush(10.0));
     EXPECT_EQ(rt::SqliteStore(path).GetInt("userMoneyCount"), 40);
 }
 
