@@ -15,10 +15,11 @@ bool GameLoader::GameSceneActive() const {
 }
 
 bool GameLoader::Failed() const {
-    return !loadDataComplete_ && !ApplicationModel::LoadError().empty();
+    return (!loadDataComplete_ && !ApplicationModel::LoadError().empty()) || (async_ && async_->failed);
 }
 
 std::string GameLoader::Error() const {
+    if (async_ && async_->failed) return "Start-up stopped: " + async_->error;
     return ApplicationModel::LoadError();
 }
 

@@ -21,7 +21,8 @@ public:
 
     bool DataLoaded() const { return loadDataComplete_; }
     bool GameSceneActive() const;
-    // The data load ended without calling back (a missing or broken packaged file).
+    // The data load ended without calling back, or the game scene could not be built (a missing
+    // or broken packaged file).
     bool Failed() const;
     std::string Error() const;
 

@@ -1,5 +1,6 @@
 #include "progress/ParseLevelModel.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <fstream>
@@ -104,10 +105,13 @@ void AppendToFile(const std::string& savePath, const std::string& text) {
 
 }  // namespace
 
-void ParseLevelModel::ParseLevel(const std::string& dataPath, const std::string& savePath) {
-    std::vector<std::string> lines = Split(rt::Assets::LoadText(dataPath), '\n');
+std::string ParseLevelModel::ConvertSource(const std::string& text, const std::string& dataPath) {
+    std::vector<std::string> lines = Split(text, '\n');
     rt::Log::Info("fLines.Length=" + std::to_string(lines.size()));
     if (!lines.empty() && lines.back().empty()) lines.pop_back();
+    if (std::all_of(lines.begin(), lines.end(),
+                    [](const std::string& l) { return RemoveWhiteSpace(l).empty(); }))
+        throw std::runtime_error(dataPath + ": the source holds no levels");
     if (lines.size() % kRowsPerLevel != 0) {
         throw std::runtime_error(dataPath + ": " + std::to_string(lines.size()) +
                                  " lines is not a multiple of six; the last level has only " +
@@ -115,5 +119,9 @@ void ParseLevelModel::ParseLevel(const std::string& dataPath, const std::string&
     }
     const std::string json = BuildJson(lines, dataPath);
     rt::Log::Info("jsonStr==" + json);
-    AppendToFile(savePath, RemoveWhiteSpace(json));
+    return RemoveWhiteSpace(json);
+}
+
+void ParseLevelModel::ParseLevel(const std::string& dataPath, const std::string& savePath) {
+    AppendToFile(savePath, ConvertSource(rt::Assets::LoadText(dataPath), dataPath));
 }

@@ -172,8 +172,8 @@ SqliteStore::~SqliteStore() {
                        path_ + " (" + s.writer->LastError() + "); they are lost.");
         s.writer.reset();
     } else if (s.unsaved > 0) {
-        Log::Error(Count(s.unsaved, "change", "changes") + " of this run were not saved to " + path_ + ": " +
-                   s.whyNothingIsSaved + ".");
+        Log::Error("Nothing of this run was saved to " + path_ + " (" + s.whyNothingIsSaved +
+                   "): " + Count(s.unsaved, "change is", "changes are") + " lost.");
     }
 }
 

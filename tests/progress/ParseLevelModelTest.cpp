@@ -80,6 +80,14 @@ TEST_F(ParseLevelModelTest, RefusesBrokenSourcesAndWritesNothing) {
         }
     }
     EXPECT_THROW(ParseLevelModel::ParseLevel("levels/missing", out.string()), rt::AssetError);
+    for (const char* empty : {"", "\n"}) {
+        try {
+            ParseLevelModel::ConvertSource(empty, "levels/empty");
+            ADD_FAILURE() << "an empty source was accepted";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find("levels/empty: "), std::string::npos) << e.what();
+        }
+    }
     EXPECT_EQ(ReadFile(out), "kept\n");
 }
 

@@ -77,4 +77,58 @@ TEST(StoreCrashTest, EveryAcknowledgedWriteSurvivesAKill) {
     fs::remove_all(dir, ec);
 }
 
+// Child side: sets ten keys to the same number in each batch, acknowledging every tenth batch
+// once it is on disk.
+[[noreturn]] void WriteBatchesUntilKilled(const std::string& path, int ackFd) {
+    try {
+        rt::SqliteStore store(path);
+        for (std::int32_t i = 0;; ++i) {
+            {
+                rt::StoreBatch batch(store);
+                for (int k = 0; k < 10; ++k) store.SetInt("key" + std::to_string(k), i);
+            }
+            if (i % 10 != 0) continue;
+            if (!store.Flush(10.0)) _exit(4);
+            if (write(ackFd, &i, sizeof i) != sizeof i) _exit(2);
+        }
+    } catch (...) {
+        _exit(3);
+    }
+}
+
+TEST(StoreCrashTest, AKilledBatchIsOnDiskWholeOrNotAtAll) {
+    std::string pattern = (fs::temp_directory_path() / "truckload-crash-XXXXXX").string();
+    const fs::path dir = mkdtemp(pattern.data());
+    const std::string path = (dir / "progress.db").string();
+    for (int round = 0; round < 5; ++round) {
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(fds[0]);
+            WriteBatchesUntilKilled(path, fds[1]);
+        }
+        close(fds[1]);
+        std::int32_t last = -1;
+        std::int32_t ack = 0;
+        // Each round kills at another moment between two acknowledgements.
+        while (last < 100 + 17 * round && ReadAck(fds[0], ack)) last = ack;
+        usleep(static_cast<useconds_t>(1000 * round));
+        kill(child, SIGKILL);
+        while (ReadAck(fds[0], ack)) last = ack;
+        close(fds[0]);
+        waitpid(child, nullptr, 0);
+
+        rt::SqliteStore store(path);
+        const std::int32_t first = store.GetInt("key0", -1);
+        EXPECT_GE(first, last) << "round " << round;
+        for (int k = 1; k < 10; ++k)
+            EXPECT_EQ(store.GetInt("key" + std::to_string(k), -1), first)
+                << "round " << round << ", key" << k;
+    }
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+
 }  // namespace

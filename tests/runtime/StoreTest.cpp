@@ -177,6 +177,44 @@ TEST(StoreSqliteTest, ValuesKeepTheirTypesAcrossReopening) {
     EXPECT_FALSE(store.HasKey("gone"));
 }
 
+TEST(StoreSqliteTest, ABatchReachesTheFileAsOneTransactionWhenItEnds) {
+    TempDir dir;
+    const std::string path = dir.File("progress.db");
+    rt::SqliteStore::Options options;
+    options.writer = rt::StoreWriterKind::Synchronous;
+    rt::SqliteStore store(path, options);
+    auto onDisk = [&](const std::string& key) {
+        rt::SqliteStore::Options reader;
+        reader.writer = rt::StoreWriterKind::Synchronous;
+        return rt::SqliteStore(path + "-copy", reader).GetInt(key, -1);
+    };
+    auto copy = [&] {
+        for (const char* suffix : {"", "-wal"}) {
+            std::error_code ec;
+            fs::copy_file(path + suffix, path + "-copy" + suffix, fs::copy_options::overwrite_existing, ec);
+        }
+    };
+    store.SetInt("userLastPassLevelType", 0);
+    {
+        rt::StoreBatch pass(store);
+        store.SetInt("userLastPassLevelType", 1);
+        {
+            rt::StoreBatch inner(store);
+            store.SetInt("userBonusPassLevel", 1);
+        }
+        EXPECT_EQ(store.GetInt("userBonusPassLevel"), 1) << "read your writes inside a batch";
+        copy();
+        EXPECT_EQ(onDisk("userLastPassLevelType"), 0)
+            << "a change of the batch reached the file before its end";
+        EXPECT_EQ(onDisk("userBonusPassLevel"), -1);
+        EXPECT_FALSE(store.Flush(1.0));
+    }
+    copy();
+    EXPECT_EQ(onDisk("userLastPassLevelType"), 1);
+    EXPECT_EQ(onDisk("userBonusPassLevel"), 1);
+    EXPECT_TRUE(store.Flush(1.0));
+}
+
 TEST(StoreSqliteTest, AFileThatCannotBeCreatedThrows) {
     TempDir dir;
     EXPECT_THROW(rt::SqliteStore(dir.File("missing-folder/progress.db")), std::runtime_error);
