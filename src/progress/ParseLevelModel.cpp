@@ -51,13 +51,16 @@ std::string RemoveWhiteSpace(const std::string& text) {
     return out;
 }
 
-// White space around a cell is allowed (it is removed from the output anyway).
+// A cell is a 32-bit integer written as JSON writes one ("7", "-1"; not "07" or "+7"), since it
+// goes into the level file as written. White space around it is allowed (the output drops it).
 bool IsIntegerCell(const std::string& cell) {
     const std::string trimmed = RemoveWhiteSpace(cell);
+    const std::size_t digits = !trimmed.empty() && trimmed[0] == '-' ? 1 : 0;
+    if (trimmed.size() == digits || (trimmed[digits] == '0' && trimmed.size() > digits + 1)) return false;
     int value = 0;
     const char* end = trimmed.data() + trimmed.size();
     auto [ptr, ec] = std::from_chars(trimmed.data(), end, value);
-    return !trimmed.empty() && ec == std::errc() && ptr == end;
+    return ec == std::errc() && ptr == end;
 }
 
 void CheckRow(const std::vector<std::string>& cells, std::size_t first, const std::string& dataPath,

@@ -147,6 +147,7 @@ TEST_F(StartUpFailureTest, ANumberTooLargeOrABrokenFurnitureTemplateIsNamed) {
          {Case{nullptr, "Prefabs/Cubes/Sofa"},
           Case{"{\"name\": \"Sofa\", \"coll", "Prefabs/Cubes/Sofa: JSON"},
           Case{"{}", "Prefabs/Cubes/Sofa: a piece template needs one collision box on layer 11"},
+                          Case{"{\"collider\": {\"size\": [1, 1e400, 1], \"layer\": 11}}", "Prefabs/Cubes/Sofa: invalid JSON"},
           Case{"{\"collider\": {\"size\": [1, 0, 1], \"layer\": 11}}", "Prefabs/Cubes/Sofa: a piece"},
           Case{"{\"collider\": {\"size\": [1, 1, 1]}}", "; it has none"},
           Case{"{\"collider\": {}, \"children\": [{\"collider\": {\"layer\": 11}}]}", "is on layer 0"}}) {
