@@ -84,9 +84,9 @@ enum class StoreWriterKind {
 // Opening never moves aside a file that opens and passes the full integrity check. A save that
 // reads but cannot be written (write-protected, a read-only folder, a lock held by another
 // program, companions that are folders) is played from, with Notice() saying so. A file that
-// fails the check is moved aside to "<file>.corrupt-<time>" with its companions, and every key
-// that still reads is carried into a fresh store (RecoveryMessage()). While another process of
-// the game holds the save, this one reads it and saves nothing.
+// fails the check, or is not a store, is moved aside to "<file>.corrupt-<time>" with its
+// companions, and every key that still reads is carried into a fresh store (RecoveryMessage()). While another
+// process of the game holds the save, this one reads it and saves nothing.
 class SqliteStore final : public KeyValueStore {
 public:
     struct Options {
@@ -96,8 +96,8 @@ public:
     };
 
     // Opens (or creates) the store. Throws std::runtime_error when no fresh file can be created
-    // at that path, when the file cannot be read at all (left where it is), or when it is a
-    // database of some other program.
+    // at that path, or when the file cannot be read at all (it is left where it is). A database
+    // with another layout is no store: it is moved aside like a damaged one.
     explicit SqliteStore(const std::string& path, Options options = Options());
     ~SqliteStore() override;
     SqliteStore(const SqliteStore&) = delete;

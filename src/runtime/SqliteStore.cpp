@@ -132,8 +132,8 @@ SqliteStore::SqliteStore(const std::string& path, Options options)
                 throw std::runtime_error("cannot read the store " + path + " (" + reading.problem +
                                          "); it was left as it is");
             case SqliteSaveFile::Health::Foreign:
-                throw std::runtime_error(path + " is not a store of this game (" + reading.problem +
-                                         "); it was left as it is");
+                reading.problem = "not a store of this game: " + reading.problem;
+                [[fallthrough]];
             case SqliteSaveFile::Health::Damaged:
                 s.Recover(path, reading, recoveryMessage_, notice_);
                 if (!s.file) return;

@@ -381,10 +381,8 @@ TEST(StoreSaveFileTest, ASecondGameOnTheSameSaveIsToldAndWritesNothing) {
 
 // --- Damage a quick check misses ----------------------------------------------------------------
 
-TEST(StoreSaveFileTest, ADamagedIndexIsFoundAndEveryKeyIsCarriedOver) {
-    TempDir dir;
-    const std::string path = dir.File("progress.db");
-    WriteProgress(path);
+// Changes one byte of a key in the index only: the table still holds every row.
+void DamageTheIndex(const std::string& path) {
     const int pageSize = std::stoi(Sql(path, "PRAGMA page_size"));
     const int indexPage =
         std::stoi(Sql(path, "SELECT rootpage FROM sqlite_master WHERE name LIKE 'sqlite_autoindex%'"));
@@ -395,6 +393,13 @@ TEST(StoreSaveFileTest, ADamagedIndexIsFoundAndEveryKeyIsCarriedOver) {
     ASSERT_LT(at, pageStart + static_cast<std::size_t>(pageSize));
     bytes[at + 4] = 'X';
     WriteBytes(path, bytes);
+}
+
+TEST(StoreSaveFileTest, ADamagedIndexIsFoundAndEveryKeyIsCarriedOver) {
+    TempDir dir;
+    const std::string path = dir.File("progress.db");
+    WriteProgress(path);
+    DamageTheIndex(path);
     ASSERT_EQ(Sql(path, "PRAGMA quick_check"), "ok") << "damage of the kind the quick check misses";
 
     rt::SqliteStore store(path);
@@ -405,6 +410,27 @@ TEST(StoreSaveFileTest, ADamagedIndexIsFoundAndEveryKeyIsCarriedOver) {
     EXPECT_EQ(Sql(path, "PRAGMA integrity_check"), "ok");
     EXPECT_EQ(Sql(path, "SELECT count(*) FROM kv WHERE key = 'userNormalPassLevel'"), "1");
     EXPECT_EQ(AsideFiles(dir.Path()).size(), 1u);
+}
+
+TEST(StoreSaveFileTest, ADamagedSaveInAReadOnlyFolderIsPlayedFromItsKeysThatStillRead) {
+    TempDir dir;
+    const fs::path folder = dir.Path() / "saves";
+    fs::create_directory(folder);
+    const std::string path = (folder / "progress.db").string();
+    WriteProgress(path);
+    DamageTheIndex(path);
+    chmod(path.c_str(), 0666);
+    chmod(folder.c_str(), 0555);
+    EXPECT_EQ(AsUnprivileged([&]() -> std::string {
+                  rt::SqliteStore store(path);
+                  if (store.Notice().find("cannot be moved aside") == std::string::npos)
+                      return "notice: " + store.Notice();
+                  if (store.CanSave()) return "it claims to save";
+                  if (Contents(store) != kProgress) return "the keys were not carried";
+                  return {};
+              }),
+              "");
+    EXPECT_TRUE(AsideFiles(folder).empty());
 }
 
 // One changed byte anywhere: the store always opens onto a sound file, and no key vanishes
