@@ -29,6 +29,10 @@ const char* const kAnalyticsFile = "analytics.db";
 
 GameBoot::GameBoot(GameOptions options, RunMode mode) : options_(std::move(options)), mode_(mode) {}
 
+GameBoot::~GameBoot() {
+    if (store_ && &rt::Prefs::Store() == store_.get()) rt::Prefs::Use(nullptr);
+}
+
 void GameBoot::Configure() {
     rt::Assets::SetRoot(options_.assetsDir.empty() ? std::string(TRUCKLOAD_DEFAULT_ASSETS_DIR)
                                                    : options_.assetsDir);

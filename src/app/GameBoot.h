@@ -20,6 +20,11 @@ class PersistentServices;
 class GameBoot {
 public:
     GameBoot(GameOptions options, RunMode mode);
+    // Lets go of the store while the program still runs, so that its last writes and its report
+    // of what could not be saved happen before the process ends.
+    ~GameBoot();
+    GameBoot(const GameBoot&) = delete;
+    GameBoot& operator=(const GameBoot&) = delete;
 
     // Assets root, seed, screen, the store and the headless sound and haptic devices: all that
     // must be in place before anything reads the store. Throws std::runtime_error when not even

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <climits>
@@ -213,6 +214,32 @@ TEST(StoreSqliteTest, ABatchReachesTheFileAsOneTransactionWhenItEnds) {
     EXPECT_EQ(onDisk("userLastPassLevelType"), 1);
     EXPECT_EQ(onDisk("userBonusPassLevel"), 1);
     EXPECT_TRUE(store.Flush(1.0));
+}
+
+// Rows written by other hands: a value that does not fit its declared type keeps the kind SQLite
+// holds it in instead of being turned into something else, and an unknown type still shows.
+TEST(StoreSqliteTest, RowsThatDoNotFitTheirTypeKeepTheirOwnKind) {
+    TempDir dir;
+    const std::string path = dir.File("progress.db");
+    { rt::SqliteStore store(path); }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(db,
+                     "INSERT INTO kv VALUES ('big', 0, 1099511627776), ('text', 0, '9'), ('real', 0, 2.5),"
+                     "('blob', 2, x'00ff'), ('odd', 7, 12), ('none', 0, NULL)",
+                     nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    sqlite3_close(db);
+
+    rt::SqliteStore store(path);
+    EXPECT_EQ(store.Get("big"), rt::StoreValue(std::string("1099511627776")));
+    EXPECT_EQ(store.GetInt("big", -1), -1);
+    EXPECT_EQ(store.Get("text"), rt::StoreValue(std::string("9")));
+    EXPECT_EQ(store.Get("real"), rt::StoreValue(2.5f));
+    EXPECT_EQ(store.Get("blob"), rt::StoreValue(std::string("\0\xff", 2)));
+    EXPECT_EQ(store.Get("odd"), rt::StoreValue(12));
+    EXPECT_FALSE(store.HasKey("none"));
 }
 
 TEST(StoreSqliteTest, AFileThatCannotBeCreatedThrows) {
