@@ -3,7 +3,7 @@
 // submitted, each inside one transaction: the sets waiting when the writer gets to them go in
 // together as one, which is the state after the last of them. Sets whose write fails stay
 // queued and are tried again, before any later one, when the next set comes in, on Flush, and
-// (threaded writer) every few seconds while they wait.
+// (threaded writer) every two seconds while they wait (see RetryQueue).
 //
 //   auto writer = MakeStoreWriter(StoreWriterKind::Threaded, [&](const StoreChangeSet& c) {
 //       return file.Commit(c);  // "" when written, otherwise why not

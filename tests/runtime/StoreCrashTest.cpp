@@ -6,8 +6,10 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 
+#include "StoreFixture.h"
 #include "runtime/KeyValueStore.h"
 
 namespace fs = std::filesystem;
@@ -37,31 +39,39 @@ bool ReadAck(int fd, std::int32_t& ack) {
     return read(fd, &ack, sizeof ack) == sizeof ack;
 }
 
-TEST(StoreCrashTest, EveryAcknowledgedWriteSurvivesAKill) {
-    std::string pattern = (fs::temp_directory_path() / "truckload-crash-XXXXXX").string();
-    const fs::path dir = mkdtemp(pattern.data());
-    const std::string path = (dir / "progress.db").string();
-
+// Forks a child that runs `writer` with the write end of a pipe, reads its acknowledgements until
+// one reaches `until`, lets it run `extraMicroseconds` more and kills it. Returns the last
+// acknowledgement: those already in the pipe at the kill count too.
+std::int32_t KillAfter(const std::function<void(int ackFd)>& writer, std::int32_t until,
+                       useconds_t extraMicroseconds = 0) {
     int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
+    if (pipe(fds) != 0) return -1;
     const pid_t child = fork();
-    ASSERT_GE(child, 0);
+    if (child < 0) return -1;
     if (child == 0) {
         close(fds[0]);
-        WriteUntilKilled(path, fds[1]);
+        writer(fds[1]);
+        _exit(5);
     }
     close(fds[1]);
-
     std::int32_t last = -1;
     std::int32_t ack = 0;
-    while (last < 300 && ReadAck(fds[0], ack)) last = ack;
+    while (last < until && ReadAck(fds[0], ack)) last = ack;
+    usleep(extraMicroseconds);
     kill(child, SIGKILL);
-    // Acknowledgements already in the pipe were sent before the kill: they count too.
     while (ReadAck(fds[0], ack)) last = ack;
     close(fds[0]);
     int status = 0;
     waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the writer ended on its own with status " << status;
+    EXPECT_TRUE(WIFSIGNALED(status)) << "the writer ended on its own with status " << status;
+    return last;
+}
+
+TEST(StoreCrashTest, EveryAcknowledgedWriteSurvivesAKill) {
+    const store_test::TempDir dir;
+    const std::string path = dir.File("progress.db");
+
+    const std::int32_t last = KillAfter([&](int ackFd) { WriteUntilKilled(path, ackFd); }, 300);
     ASSERT_GE(last, 300);
 
     rt::SqliteStore store(path);
@@ -72,9 +82,6 @@ TEST(StoreCrashTest, EveryAcknowledgedWriteSurvivesAKill) {
         if (store.GetString("text" + std::to_string(i)) != "value " + std::to_string(i)) ++missing;
     }
     EXPECT_EQ(missing, 0) << "of " << last + 1 << " acknowledged writes";
-
-    std::error_code ec;
-    fs::remove_all(dir, ec);
 }
 
 // Child side: sets ten keys to the same number in each batch, acknowledging every tenth batch
@@ -97,28 +104,12 @@ TEST(StoreCrashTest, EveryAcknowledgedWriteSurvivesAKill) {
 }
 
 TEST(StoreCrashTest, AKilledBatchIsOnDiskWholeOrNotAtAll) {
-    std::string pattern = (fs::temp_directory_path() / "truckload-crash-XXXXXX").string();
-    const fs::path dir = mkdtemp(pattern.data());
-    const std::string path = (dir / "progress.db").string();
+    const store_test::TempDir dir;
+    const std::string path = dir.File("progress.db");
     for (int round = 0; round < 5; ++round) {
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(fds[0]);
-            WriteBatchesUntilKilled(path, fds[1]);
-        }
-        close(fds[1]);
-        std::int32_t last = -1;
-        std::int32_t ack = 0;
         // Each round kills at another moment between two acknowledgements.
-        while (last < 100 + 17 * round && ReadAck(fds[0], ack)) last = ack;
-        usleep(static_cast<useconds_t>(1000 * round));
-        kill(child, SIGKILL);
-        while (ReadAck(fds[0], ack)) last = ack;
-        close(fds[0]);
-        waitpid(child, nullptr, 0);
+        const std::int32_t last = KillAfter([&](int ackFd) { WriteBatchesUntilKilled(path, ackFd); },
+                                            100 + 17 * round, static_cast<useconds_t>(1000 * round));
 
         rt::SqliteStore store(path);
         const std::int32_t first = store.GetInt("key0", -1);
@@ -127,8 +118,6 @@ TEST(StoreCrashTest, AKilledBatchIsOnDiskWholeOrNotAtAll) {
             EXPECT_EQ(store.GetInt("key" + std::to_string(k), -1), first)
                 << "round " << round << ", key" << k;
     }
-    std::error_code ec;
-    fs::remove_all(dir, ec);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "StoreFixture.h"
 #include "runtime/KeyValueStore.h"
 #include "runtime/Log.h"
 
@@ -26,38 +27,11 @@ namespace {
 
 constexpr uid_t kNobody = 65534;
 
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "truckload-save-XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
-        // Open to the unprivileged user some cases run as.
-        chmod(path_.c_str(), 0777);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::permissions(path_, fs::perms::all, ec);
-        for (const auto& entry : fs::recursive_directory_iterator(path_, ec))
-            fs::permissions(entry.path(), fs::perms::all, ec);
-        fs::remove_all(path_, ec);
-    }
-    std::string File(const std::string& name) const { return (path_ / name).string(); }
-    const fs::path& Path() const { return path_; }
-
-private:
-    fs::path path_;
-};
-
-class LogCapture {
-public:
-    LogCapture() {
-        rt::Log::SetSink([this](rt::LogLevel level, std::string_view message) {
-            if (level == rt::LogLevel::Error) errors.emplace_back(message);
-        });
-    }
-    ~LogCapture() { rt::Log::SetSink(nullptr); }
-    std::vector<std::string> errors;
-};
+using store_test::AsideSaves;
+using store_test::ErrorCapture;
+using store_test::ReadBytes;
+using store_test::TempDir;
+using store_test::WriteBytes;
 
 using Values = std::map<std::string, rt::StoreValue>;
 
@@ -111,24 +85,40 @@ std::string Sql(const std::string& path, const std::string& sql) {
     return out;
 }
 
-// The database files moved aside (their companions travel with them).
-std::vector<std::string> AsideFiles(const fs::path& dir) {
-    std::vector<std::string> out;
-    for (const auto& entry : fs::directory_iterator(dir)) {
-        const std::string name = entry.path().filename().string();
-        const bool companion = name.size() > 4 && (name.ends_with("-wal") || name.ends_with("-shm"));
-        if (name.find(".corrupt-") != std::string::npos && !companion) out.push_back(entry.path().string());
+// Another program holding a write transaction on the file until Release or the end of scope.
+class WriteLock {
+public:
+    explicit WriteLock(const std::string& path) {
+        sqlite3_open(path.c_str(), &db_);
+        held_ = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
     }
-    return out;
-}
+    ~WriteLock() { Release(); }
+    WriteLock(const WriteLock&) = delete;
+    WriteLock& operator=(const WriteLock&) = delete;
+    bool Held() const { return held_; }
+    void Release() {
+        if (!db_) return;
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(db_);
+        db_ = nullptr;
+    }
 
-std::string ReadBytes(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
+private:
+    sqlite3* db_ = nullptr;
+    bool held_ = false;
+};
 
-void WriteBytes(const std::string& file, const std::string& bytes) {
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+// A save with the progress in a folder of its own that is then made read-only.
+std::string SaveInAReadOnlyFolder(const TempDir& dir,
+                                  const std::function<void(const std::string&)>& alter = {}) {
+    const fs::path folder = dir.Path() / "saves";
+    fs::create_directory(folder);
+    const std::string path = (folder / "progress.db").string();
+    WriteProgress(path);
+    if (alter) alter(path);
+    chmod(path.c_str(), 0666);
+    chmod(folder.c_str(), 0555);
+    return path;
 }
 
 // Runs `body` in a child process as an unprivileged user (root reads and writes through any
@@ -165,13 +155,13 @@ std::string AsUnprivileged(const std::function<std::string()>& body) {
 // What a readable save that cannot be written must give: its values, one notice, no file
 // moved, and the changes kept in memory.
 std::string PlayedFromWithANotice(const std::string& path) {
-    LogCapture log;
+    ErrorCapture log;
     rt::SqliteStore store(path);
     if (Contents(store) != kProgress) return "the values did not load";
     if (store.Notice().find("cannot be saved") == std::string::npos) return "notice: " + store.Notice();
     if (log.errors.size() != 1) return std::to_string(log.errors.size()) + " error lines at open";
     if (!store.RecoveryMessage().empty()) return "treated as damage: " + store.RecoveryMessage();
-    if (!AsideFiles(fs::path(path).parent_path()).empty()) return "a file was moved aside";
+    if (!AsideSaves(fs::path(path).parent_path()).empty()) return "a file was moved aside";
     store.SetInt("userNormalPassLevel", 13);
     if (store.GetInt("userNormalPassLevel") != 13) return "a set was not visible at once";
     if (store.PendingCount() == 0) return "the set is not reported pending";
@@ -191,12 +181,7 @@ TEST(StoreSaveFileTest, AWriteProtectedFileIsPlayedFromWithOneNotice) {
 
 TEST(StoreSaveFileTest, AFileInAReadOnlyFolderIsPlayedFromWithOneNotice) {
     TempDir dir;
-    const fs::path folder = dir.Path() / "saves";
-    fs::create_directory(folder);
-    const std::string path = (folder / "progress.db").string();
-    WriteProgress(path);
-    chmod(path.c_str(), 0666);
-    chmod(folder.c_str(), 0555);
+    const std::string path = SaveInAReadOnlyFolder(dir);
     EXPECT_EQ(AsUnprivileged([&] { return PlayedFromWithANotice(path); }), "");
 }
 
@@ -219,7 +204,7 @@ TEST(StoreSaveFileTest, AFileTheGameCannotReadIsLeftAloneWithAClearError) {
             return {};
         }),
         "");
-    EXPECT_TRUE(AsideFiles(dir.Path()).empty());
+    EXPECT_TRUE(AsideSaves(dir.Path()).empty());
     EXPECT_TRUE(ReadBytes(path) == bytes);
     // Whoever may read it plays from it as it is.
     rt::SqliteStore store(path);
@@ -260,10 +245,10 @@ TEST(StoreSaveFileTest, ARollbackJournalSaveWithALeftoverJournalOpens) {
     sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(db);
 
-    LogCapture log;
+    ErrorCapture log;
     rt::SqliteStore store(path);
     EXPECT_TRUE(log.errors.empty()) << log.errors.front();
-    EXPECT_TRUE(AsideFiles(dir.Path()).empty());
+    EXPECT_TRUE(AsideSaves(dir.Path()).empty());
     const auto all = store.All();
     ASSERT_EQ(all.size(), 200u);
     for (const auto& [key, value] : all)
@@ -297,17 +282,23 @@ TEST(StoreSaveFileTest, ADamagedHeaderByteOrATriggerThatRefusesWritesIsFoundAtOp
     }
 }
 
-// Another program holds a write transaction: sets return at once, wait in memory, and go in
-// with the first write after the lock is gone.
-TEST(StoreSaveFileTest, ALockedSaveNeverBlocksASetAndTakesThePendingChangesLater) {
-    TempDir dir;
-    const std::string path = dir.File("progress.db");
-    WriteProgress(path);
-    sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+// A save another program holds a write transaction on.
+class LockedSaveTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(other.Held()); }
 
-    LogCapture log;
+    TempDir dir;
+    const std::string path = [this] {
+        const std::string file = dir.File("progress.db");
+        WriteProgress(file);
+        return file;
+    }();
+    WriteLock other{path};
+    ErrorCapture log;
+};
+
+// Sets return at once, wait in memory, and go in with the first write after the lock is gone.
+TEST_F(LockedSaveTest, SetsNeverBlockAndThePendingChangesGoInLater) {
     {
         rt::SqliteStore store(path);
         EXPECT_NE(store.Notice().find("cannot be saved"), std::string::npos) << store.Notice();
@@ -320,8 +311,7 @@ TEST(StoreSaveFileTest, ALockedSaveNeverBlocksASetAndTakesThePendingChangesLater
         EXPECT_FALSE(store.Flush(0.5));
         EXPECT_EQ(Sql(path, "SELECT value FROM kv WHERE key = 'userNormalPassLevel'"), "12");
 
-        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
-        sqlite3_close(other);
+        other.Release();
         store.SetInt("userMoneyCount", 600);
         EXPECT_TRUE(store.Flush(10.0));
         EXPECT_EQ(store.PendingCount(), 0u);
@@ -333,14 +323,7 @@ TEST(StoreSaveFileTest, ALockedSaveNeverBlocksASetAndTakesThePendingChangesLater
     EXPECT_EQ(reopened.GetInt("userMoneyCount"), 600);
 }
 
-TEST(StoreSaveFileTest, WhatIsStillPendingAtExitIsNamedAfterABoundedWait) {
-    TempDir dir;
-    const std::string path = dir.File("progress.db");
-    WriteProgress(path);
-    sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-    LogCapture log;
+TEST_F(LockedSaveTest, WhatIsStillPendingAtExitIsNamedAfterABoundedWait) {
     const auto start = std::chrono::steady_clock::now();
     {
         rt::SqliteStore::Options options;
@@ -350,8 +333,6 @@ TEST(StoreSaveFileTest, WhatIsStillPendingAtExitIsNamedAfterABoundedWait) {
         store.SetInt("userKeyCount", 3);
     }
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(8));
-    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close(other);
     ASSERT_EQ(log.errors.size(), 2u);
     EXPECT_NE(log.errors[1].find("2 changes could not be saved to " + path), std::string::npos)
         << log.errors[1];
@@ -365,7 +346,7 @@ TEST(StoreSaveFileTest, ASecondGameOnTheSameSaveIsToldAndWritesNothing) {
     first.SetInt("userNormalPassLevel", 20);
     ASSERT_TRUE(first.Flush(10.0));
     {
-        LogCapture log;
+        ErrorCapture log;
         rt::SqliteStore second(path);
         EXPECT_NE(second.Notice().find("Another game is using the save " + path), std::string::npos)
             << second.Notice();
@@ -409,18 +390,12 @@ TEST(StoreSaveFileTest, ADamagedIndexIsFoundAndEveryKeyIsCarriedOver) {
     ASSERT_TRUE(store.Flush(10.0));
     EXPECT_EQ(Sql(path, "PRAGMA integrity_check"), "ok");
     EXPECT_EQ(Sql(path, "SELECT count(*) FROM kv WHERE key = 'userNormalPassLevel'"), "1");
-    EXPECT_EQ(AsideFiles(dir.Path()).size(), 1u);
+    EXPECT_EQ(AsideSaves(dir.Path()).size(), 1u);
 }
 
 TEST(StoreSaveFileTest, ADamagedSaveInAReadOnlyFolderIsPlayedFromItsKeysThatStillRead) {
     TempDir dir;
-    const fs::path folder = dir.Path() / "saves";
-    fs::create_directory(folder);
-    const std::string path = (folder / "progress.db").string();
-    WriteProgress(path);
-    DamageTheIndex(path);
-    chmod(path.c_str(), 0666);
-    chmod(folder.c_str(), 0555);
+    const std::string path = SaveInAReadOnlyFolder(dir, DamageTheIndex);
     EXPECT_EQ(AsUnprivileged([&]() -> std::string {
                   rt::SqliteStore store(path);
                   if (store.Notice().find("cannot be moved aside") == std::string::npos)
@@ -430,7 +405,7 @@ TEST(StoreSaveFileTest, ADamagedSaveInAReadOnlyFolderIsPlayedFromItsKeysThatStil
                   return {};
               }),
               "");
-    EXPECT_TRUE(AsideFiles(folder).empty());
+    EXPECT_TRUE(AsideSaves(fs::path(path).parent_path()).empty());
 }
 
 // One changed byte anywhere: the store always opens onto a sound file, and no key vanishes
@@ -448,7 +423,7 @@ TEST(StoreSaveFileTest, RandomByteFlipsNeverLoseAKeySilently) {
         damaged[at] = static_cast<char>(damaged[at] ^ std::uniform_int_distribution<int>(1, 255)(random));
         const std::string path = dir.File("flip" + std::to_string(round) + ".db");
         WriteBytes(path, damaged);
-        LogCapture log;
+        ErrorCapture log;
         try {
             rt::SqliteStore store(path, Synchronous());
             if (!store.RecoveryMessage().empty()) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "StoreFixture.h"
 #include "runtime/KeyValueStore.h"
 #include "runtime/Log.h"
 
@@ -19,51 +20,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "truckload-store-XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    std::string File(const std::string& name) const { return (path_ / name).string(); }
-    const fs::path& Path() const { return path_; }
-
-private:
-    fs::path path_;
-};
-
-// Collects error messages for the lifetime of the object.
-class ErrorCapture {
-public:
-    ErrorCapture() {
-        rt::Log::SetSink([this](rt::LogLevel level, std::string_view message) {
-            if (level == rt::LogLevel::Error) errors.emplace_back(message);
-        });
-    }
-    ~ErrorCapture() { rt::Log::SetSink(nullptr); }
-    std::vector<std::string> errors;
-};
-
-std::string ReadBytes(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void WriteBytes(const std::string& file, const std::string& bytes) {
-    std::ofstream(file, std::ios::binary) << bytes;
-}
-
-std::vector<fs::path> AsideFiles(const fs::path& dir) {
-    std::vector<fs::path> out;
-    for (const auto& entry : fs::directory_iterator(dir))
-        if (entry.path().filename().string().find(".corrupt-") != std::string::npos)
-            out.push_back(entry.path());
-    return out;
-}
+using store_test::AsideFiles;
+using store_test::ErrorCapture;
+using store_test::ReadBytes;
+using store_test::TempDir;
+using store_test::WriteBytes;
 
 // --- Behaviour shared by both stores ----------------------------------------------------------
 
