@@ -5,10 +5,11 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev
+  fonts-league-spartan fonts-material-design-icons-iconfont
   libgles-dev libegl-dev libgl1-mesa-dri libglm-dev
   nlohmann-json3-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-dejavu-core xvfb xauth
+  fonts-dejavu-core libstb-dev xvfb xauth
   clang libclang-rt-14-dev python3
 )
 

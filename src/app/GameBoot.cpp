@@ -6,6 +6,7 @@
 #include "ads/AnalyticsStore.h"
 #include "ads/TestAdService.h"
 #include "app/GameLoader.h"
+#include "app/GameScene.h"
 #include "app/MemoryAnalyticsBackend.h"
 #include "app/PersistentServices.h"
 #include "runtime/Application.h"
@@ -17,7 +18,6 @@
 #include "runtime/Node.h"
 #include "runtime/Random.h"
 #include "scene/GameAudioManager.h"
-#include "scene/GameScene.h"
 
 #ifndef TRUCKLOAD_DEFAULT_ASSETS_DIR
 #define TRUCKLOAD_DEFAULT_ASSETS_DIR "assets"

@@ -11,7 +11,7 @@ void GameLoader::Start() {
 }
 
 bool GameLoader::GameSceneActive() const {
-    return async_ && async_->isDone;
+    return async_ && async_->isDone && !async_->failed;
 }
 
 bool GameLoader::Failed() const {
@@ -19,7 +19,7 @@ bool GameLoader::Failed() const {
 }
 
 std::string GameLoader::Error() const {
-    if (async_ && async_->failed) return "Start-up stopped: " + async_->error;
+    if (async_ && async_->failed) return "the scene \"" + kGameScene + "\" cannot be built: " + async_->error;
     return ApplicationModel::LoadError();
 }
 

@@ -21,8 +21,8 @@ public:
 
     bool DataLoaded() const { return loadDataComplete_; }
     bool GameSceneActive() const;
-    // The data load ended without calling back, or the game scene could not be built (a missing
-    // or broken packaged file).
+    // The data load ended without calling back (a missing or broken packaged file), or the game
+    // scene could not be built.
     bool Failed() const;
     std::string Error() const;
 

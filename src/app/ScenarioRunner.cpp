@@ -12,13 +12,12 @@
 #include "app/ScenarioSolver.h"
 #include "app/StackTouch.h"
 #include "core/FurnitureController.h"
-#include "core/GameEventManager.h"
 #include "core/GameManager.h"
 #include "core/HoldModel.h"
 #include "core/LevelModel.h"
-#include "pages/GameKeyRewardPage.h"
-#include "pages/GamePassPage.h"
-#include "pages/GameSurpriseGiftPage.h"
+#include "core/vocab/GameEventManager.h"
+#include "pages/BasePage.h"
+#include "pages/GamePage.h"
 #include "pages/PageManager.h"
 #include "progress/ApplicationModel.h"
 #include "runtime/Application.h"
@@ -30,7 +29,6 @@
 #include "runtime/Log.h"
 #include "runtime/Node.h"
 #include "runtime/Scene.h"
-#include "scene/GameAudioManager.h"
 
 namespace {
 
@@ -53,45 +51,12 @@ int FramesFor(double seconds) {
     return static_cast<int>(std::ceil(seconds * ScenarioRunner::kFramesPerSecond - 1e-6));
 }
 
-std::string CellText(int row, int col) {
-    return "(" + std::to_string(row) + ", " + std::to_string(col) + ")";
-}
-
-rt::Vec2 DirectionVector(SlideDirection direction) {
-    switch (direction) {
-        case SlideDirection::Left:
-            return {-1.0f, 0.0f};
-        case SlideDirection::Right:
-            return {1.0f, 0.0f};
-        case SlideDirection::Up:
-            return {0.0f, 1.0f};
-        case SlideDirection::Down:
-            return {0.0f, -1.0f};
-    }
-    return {0.0f, 1.0f};
-}
-
-SlideDirection FromRules(rules::Dir dir) {
-    switch (dir) {
-        case rules::Dir::Left:
-            return SlideDirection::Left;
-        case rules::Dir::Right:
-            return SlideDirection::Right;
-        case rules::Dir::Up:
-            return SlideDirection::Up;
-        case rules::Dir::Down:
-            return SlideDirection::Down;
-    }
-    return SlideDirection::Up;
-}
-
-bool IsTutorialLevel(const LevelModel& level) {
-    return level.type == LEVELTYPE::NORMAL && level.lvId <= ApplicationModel::GameLearnMaxLevel;
+std::string CellText(const RowColModel& cell) {
+    return "(" + std::to_string(cell.Row()) + ", " + std::to_string(cell.Col()) + ")";
 }
 
 std::string MoveText(const rules::Move& move) {
-    return "slide " + std::to_string(move.from.row) + " " + std::to_string(move.from.col) + " " +
-           rules::DirName(move.dir);
+    return SlideLine(move.from, move.dir);
 }
 
 bool SameStacks(const rules::Board& a, const rules::Board& b) {
@@ -179,7 +144,7 @@ void ScenarioRunner::Execute(const ScriptCommand& command, std::ostream& out) {
             break;
         case ScriptVerb::Slide:
             RequireGame(command);
-            Slide(command.line, command.row, command.col, command.direction);
+            Slide(command.line, command.cell, command.direction);
             break;
         case ScriptVerb::PointerDown:
         case ScriptVerb::PointerMove:
@@ -187,23 +152,19 @@ void ScenarioRunner::Execute(const ScriptCommand& command, std::ostream& out) {
             Pointer(command);
             break;
         case ScriptVerb::Undo:
-            RequireGame(command).UNDOOption();
-            if (GameAudioManager::Instance) GameAudioManager::Instance->PlayButton();
+            RequireHud(command).OnUNDOBtnClick();
             Step(1);
             break;
-        case ScriptVerb::Reset: {
-            GameManager& game = RequireGame(command);
-            game.StartRoutine(game.ResetOption());
-            if (GameAudioManager::Instance) GameAudioManager::Instance->PlayButton();
+        case ScriptVerb::Reset:
+            RequireHud(command).OnResetBtnClick();
             Step(1);
             break;
-        }
         case ScriptVerb::Door:
-            RequireGame(command).CloseCarDoor();
+            RequireHud(command).OnPassGameBtnClick();
             Step(1);
             break;
         case ScriptVerb::Next:
-            RequireGame(command);
+            RequireHud(command);
             Next();
             Step(1);
             break;
@@ -243,7 +204,7 @@ rules::Board ScenarioRunner::CurrentBoard() const {
     for (const FurnitureController* base : pieces) {
         if (!(base->currentRowCol == base->initRowCol)) continue;
         rules::Stack stack;
-        stack.base = {base->initRowCol.Row(), base->initRowCol.Col()};
+        stack.base = base->initRowCol;
         stack.baseIsCover = base->type == FurnitureType::COVER;
         stack.pieces = static_cast<int>(std::count_if(pieces.begin(), pieces.end(), [base](const auto* p) {
             return p->currentRowCol == base->initRowCol;
@@ -297,16 +258,17 @@ void ScenarioRunner::Settle(const ScriptCommand& command) {
 }
 
 std::optional<rt::Vec2> ScenarioRunner::StackTouchPoint(int row, int col) const {
-    const std::vector<FurnitureController*> stack = StackAt(row, col);
+    const RowColModel cell(row, col);
+    const std::vector<FurnitureController*> stack = StackAt(cell);
     if (stack.empty()) return std::nullopt;
-    return TouchPoint(stack, row, col);
+    return TouchPoint(stack, cell);
 }
 
-void ScenarioRunner::Slide(int line, int row, int col, SlideDirection direction) {
-    const std::vector<FurnitureController*> stack = StackAt(row, col);
-    if (stack.empty()) throw ScriptError(line, "slide: no stack at " + CellText(row, col));
-    const rt::Vec2 from = TouchPoint(stack, row, col);
-    const rt::Vec2 step = DirectionVector(direction) * (kSlidePixels / kSlideFrames);
+void ScenarioRunner::Slide(int line, const RowColModel& cell, GAMEDIRECT direction) {
+    const std::vector<FurnitureController*> stack = StackAt(cell);
+    if (stack.empty()) throw ScriptError(line, "slide: no stack at " + CellText(cell));
+    const rt::Vec2 from = TouchPoint(stack, cell);
+    const rt::Vec2 step = ScreenVector(direction) * (kSlidePixels / kSlideFrames);
     rt::Input::FeedPointerDown(from);
     Step(1);
     for (int i = 1; i <= kSlideFrames; ++i) {
@@ -331,22 +293,21 @@ void ScenarioRunner::Pointer(const ScriptCommand& command) {
     Step(1);
 }
 
-// Closes the reward pages the way their close buttons do; the level-complete page, last in
-// that chain, starts the next level. When no page started one, the level starts directly.
+// Closes the pages of the chain after a pass the way their close buttons do, each leading on to
+// the next, until the level-complete page's closing starts the next level. When no page of the
+// chain is open, the next level starts directly.
 void ScenarioRunner::Next() {
     const int startsBefore = levelStarts_;
-    PageManager* pages = PageManager::Instance;
-    for (int round = 0; pages && round < kPageChainLimit && levelStarts_ == startsBefore; ++round) {
-        if (pages->keyRewardPage && pages->keyRewardPage->IsOpen())
-            pages->keyRewardPage->Close();
-        else if (pages->surpriseGiftPage && pages->surpriseGiftPage->IsOpen())
-            pages->surpriseGiftPage->Close();
-        else if (pages->gamePassPage && pages->gamePassPage->IsOpen())
-            pages->gamePassPage->Close();
-        else
-            break;
+    PageManager& pages = *PageManager::Instance;
+    for (int round = 0; round < kPageChainLimit && levelStarts_ == startsBefore; ++round) {
+        BasePage* open = pages.ShownPassPage();
+        if (!open) break;
+        open->Close();
+        // A page with a close clip closes when the clip ends.
+        if (open->IsClosing() && !StepUntil([open] { return !open->IsClosing(); }, kSettleTimeoutSeconds))
+            throw ScenarioFailure(kExitStepFailed, "next: a page did not close within 10 s");
     }
-    if (levelStarts_ == startsBefore && Game()) Game()->StartGame();
+    if (levelStarts_ == startsBefore) Game()->StartGame();
 }
 
 // Plays one move at a time, planning again from each position it reaches. A planned move of a
@@ -356,7 +317,7 @@ void ScenarioRunner::Solve(const ScriptCommand& command) {
     if (game.PassGame()) return;
     if (!StepUntil([this] { return Settled(); }, kSettleTimeoutSeconds))
         throw ScenarioFailure(kExitStepFailed, "solve: the level did not come to rest within 10 s");
-    const bool tutorial = IsTutorialLevel(*game.level);
+    const bool tutorial = game.IsLearnLevel();
     const int moveLimit = static_cast<int>(game.level->FurnitureList().size());
     for (int moves = 0; moves < moveLimit && !game.PassGame(); ++moves) {
         const rules::Board board = CurrentBoard();
@@ -366,7 +327,7 @@ void ScenarioRunner::Solve(const ScriptCommand& command) {
         const rules::Move move = VisibleMove(board, plan->front(), tutorial);
         rules::Board expected = board;
         expected.Apply(move);
-        Slide(command.line, move.from.row, move.from.col, FromRules(move.dir));
+        Slide(command.line, move.from, move.dir);
         if (!StepUntil([this] { return Settled(); }, kSettleTimeoutSeconds))
             throw ScenarioFailure(kExitStepFailed,
                                   "solve: '" + MoveText(move) + "' did not come to rest within 10 s");
@@ -384,14 +345,12 @@ void ScenarioRunner::Solve(const ScriptCommand& command) {
 rules::Move ScenarioRunner::VisibleMove(const rules::Board& board, const rules::Move& planned,
                                         bool tutorial) const {
     auto visible = [this](const rules::Move& m) {
-        const auto stack = StackAt(m.from.row, m.from.col);
-        return !stack.empty() &&
-               StackTouch::Visible(*app_->ActiveScene(), stack, RowColModel(m.from.row, m.from.col))
-                   .has_value();
+        const auto stack = StackAt(m.from);
+        return !stack.empty() && StackTouch::Visible(*app_->ActiveScene(), stack, m.from).has_value();
     };
     if (visible(planned)) return planned;
     for (const rules::Move& move : board.LegalMoves()) {
-        if (ScenarioSolver::IsTakenBack(board, move, tutorial) || !visible(move)) continue;
+        if (rules::TakenBackInTutorial(board, move, tutorial) || !visible(move)) continue;
         rules::Board after = board;
         if (after.Apply(move) && (after.IsSolved() || ScenarioSolver::Plan(after, tutorial))) return move;
     }
@@ -405,6 +364,11 @@ GameManager& ScenarioRunner::RequireGame(const ScriptCommand& command) const {
     return *game;
 }
 
+GamePage& ScenarioRunner::RequireHud(const ScriptCommand& command) const {
+    RequireGame(command);
+    return *PageManager::Instance->gamePage;
+}
+
 void ScenarioRunner::Step(int frames) {
     if (frames > 0) app_->Step(frames);
 }
@@ -415,20 +379,19 @@ bool ScenarioRunner::StepUntil(const std::function<bool()>& done, double seconds
     return done();
 }
 
-std::vector<FurnitureController*> ScenarioRunner::StackAt(int row, int col) const {
+std::vector<FurnitureController*> ScenarioRunner::StackAt(const RowColModel& cell) const {
     std::vector<FurnitureController*> stack;
     GameManager* game = Game();
     if (!game || !game->level) return stack;
-    const RowColModel cell(row, col);
     for (FurnitureController* piece : game->level->FurnitureList())
         if (piece->currentRowCol == cell) stack.push_back(piece);
     return stack;
 }
 
-rt::Vec2 ScenarioRunner::TouchPoint(const std::vector<FurnitureController*>& stack, int row, int col) const {
-    const auto point = StackTouch::Point(*app_->ActiveScene(), stack, RowColModel(row, col));
+rt::Vec2 ScenarioRunner::TouchPoint(const std::vector<FurnitureController*>& stack,
+                                    const RowColModel& cell) const {
+    const auto point = StackTouch::Point(*app_->ActiveScene(), stack, cell);
     if (!point)
-        throw ScenarioFailure(kExitStepFailed,
-                              "slide: the stack at " + CellText(row, col) + " is not on screen");
+        throw ScenarioFailure(kExitStepFailed, "slide: the stack at " + CellText(cell) + " is not on screen");
     return *point;
 }

@@ -23,6 +23,7 @@ class Application;
 }
 class FurnitureController;
 class GameManager;
+class GamePage;
 
 // A step that could not complete; Code() is the exit code (a timeout or an unsolvable level
 // is kExitStepFailed, a game that cannot load is kExitFailure).
@@ -88,16 +89,18 @@ private:
     void Set(const ScriptCommand& command);
     void Start(const ScriptCommand& command);
     void Settle(const ScriptCommand& command);
-    void Slide(int line, int row, int col, SlideDirection direction);
+    void Slide(int line, const RowColModel& cell, GAMEDIRECT direction);
     void Pointer(const ScriptCommand& command);
     void Next();
     void Solve(const ScriptCommand& command);
     GameManager& RequireGame(const ScriptCommand& command) const;
+    // The HUD of the running game scene, whose buttons `undo`, `reset` and `door` press.
+    GamePage& RequireHud(const ScriptCommand& command) const;
 
     void Step(int frames);
     bool StepUntil(const std::function<bool()>& done, double seconds);
-    std::vector<FurnitureController*> StackAt(int row, int col) const;
-    rt::Vec2 TouchPoint(const std::vector<FurnitureController*>& stack, int row, int col) const;
+    std::vector<FurnitureController*> StackAt(const RowColModel& cell) const;
+    rt::Vec2 TouchPoint(const std::vector<FurnitureController*>& stack, const RowColModel& cell) const;
     rules::Move VisibleMove(const rules::Board& board, const rules::Move& planned, bool tutorial) const;
 
     GameBoot boot_;

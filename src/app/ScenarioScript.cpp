@@ -127,11 +127,10 @@ private:
         if (words_.size() != 4) Malformed(kUsage);
         const auto row = Number<int>(words_[1]);
         const auto col = Number<int>(words_[2]);
-        const auto direction = Direction(words_[3]);
+        const auto direction = DirectionNamed(words_[3]);
         if (!row || !col || !direction) Malformed(kUsage);
         command_.verb = ScriptVerb::Slide;
-        command_.row = *row;
-        command_.col = *col;
+        command_.cell = RowColModel(*row, *col);
         command_.direction = *direction;
         return command_;
     }
@@ -152,14 +151,6 @@ private:
         return command_;
     }
 
-    static std::optional<SlideDirection> Direction(std::string_view word) {
-        if (word == "left") return SlideDirection::Left;
-        if (word == "right") return SlideDirection::Right;
-        if (word == "up") return SlideDirection::Up;
-        if (word == "down") return SlideDirection::Down;
-        return std::nullopt;
-    }
-
     std::string_view body_;
     std::vector<std::string_view> words_;
     int line_;
@@ -172,16 +163,7 @@ std::optional<ScriptCommand> ParseScriptLine(std::string_view line, int lineNumb
     return LineParser(StripComment(line), lineNumber).Parse();
 }
 
-const char* SlideDirectionName(SlideDirection direction) {
-    switch (direction) {
-        case SlideDirection::Left:
-            return "left";
-        case SlideDirection::Right:
-            return "right";
-        case SlideDirection::Up:
-            return "up";
-        case SlideDirection::Down:
-            return "down";
-    }
-    return "up";
+std::string SlideLine(const RowColModel& cell, GAMEDIRECT direction) {
+    return "slide " + std::to_string(cell.Row()) + " " + std::to_string(cell.Col()) + " " +
+           DirectionName(direction);
 }

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/vocab/RowColModel.h"
+
 // Frames per second of virtual time a script runs at.
 inline constexpr int kScriptFrameRate = 30;
 
@@ -28,8 +30,6 @@ enum class ScriptVerb {
     Dump,
 };
 
-enum class SlideDirection { Left, Right, Up, Down };
-
 struct ScriptCommand {
     ScriptVerb verb = ScriptVerb::Dump;
     int line = 0;
@@ -41,10 +41,9 @@ struct ScriptCommand {
     int frames = 0;
     // wait
     double seconds = 0.0;
-    // slide
-    int row = 0;
-    int col = 0;
-    SlideDirection direction = SlideDirection::Up;
+    // slide: the kept cell and one of the four slide directions
+    RowColModel cell{0, 0};
+    GAMEDIRECT direction = GAMEDIRECT::UP;
     // pointer down / move
     float x = 0.0f;
     float y = 0.0f;
@@ -62,4 +61,5 @@ private:
 
 // Throws ScriptError for an unknown command or malformed arguments.
 std::optional<ScriptCommand> ParseScriptLine(std::string_view line, int lineNumber);
-const char* SlideDirectionName(SlideDirection direction);
+// The script line that slides the stack at `cell` toward `direction`.
+std::string SlideLine(const RowColModel& cell, GAMEDIRECT direction);

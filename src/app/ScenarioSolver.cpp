@@ -21,7 +21,7 @@ private:
         if (board.IsSolved()) return true;
         if (!seen_.insert(board.Key()).second) return false;
         for (const rules::Move& move : board.LegalMoves()) {
-            if (ScenarioSolver::IsTakenBack(board, move, true)) continue;
+            if (rules::TakenBackInTutorial(board, move, true)) continue;
             rules::Board next = board;
             if (!next.Apply(move)) continue;
             if (Search(next)) {
@@ -38,22 +38,13 @@ private:
 
 }  // namespace
 
-bool ScenarioSolver::IsTakenBack(const rules::Board& board, const rules::Move& move, bool tutorialLevel) {
-    if (!tutorialLevel) return false;
-    const rules::Stack* from = board.StackAt(move.from);
-    const rules::Stack* to = board.StackAt(rules::Neighbour(move.from, move.dir));
-    if (!from || !to || !from->baseIsCover || !to->baseIsCover) return false;
-    rules::Board after = board;
-    return after.Apply(move) && !after.IsSolved();
-}
-
 std::optional<std::vector<rules::Move>> ScenarioSolver::Plan(const rules::Board& board, bool tutorialLevel) {
     const rules::SolveResult result = rules::Solve(board);
     if (!result.solvable) return std::nullopt;
     rules::Board replay = board;
     bool usable = true;
     for (const rules::Move& move : result.solution) {
-        if (IsTakenBack(replay, move, tutorialLevel) || !replay.Apply(move)) {
+        if (rules::TakenBackInTutorial(replay, move, tutorialLevel) || !replay.Apply(move)) {
             usable = false;
             break;
         }

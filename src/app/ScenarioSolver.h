@@ -11,6 +11,4 @@ class ScenarioSolver {
 public:
     // Nothing when the position cannot be passed.
     static std::optional<std::vector<rules::Move>> Plan(const rules::Board& board, bool tutorialLevel);
-    // The game would take this move back at once.
-    static bool IsTakenBack(const rules::Board& board, const rules::Move& move, bool tutorialLevel);
 };

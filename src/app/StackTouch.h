@@ -3,7 +3,7 @@
 #include <optional>
 #include <vector>
 
-#include "core/RowColModel.h"
+#include "core/vocab/RowColModel.h"
 #include "runtime/Math.h"
 
 namespace rt {

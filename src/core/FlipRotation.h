@@ -2,7 +2,7 @@
 // Local Euler angles (degrees) of a flip's half turn in each slide direction: the top of the
 // stack tips toward the slide. The wobble leans 15 degrees that way and a rollback turns back
 // through the quarter turn, so both are fractions of this one table.
-#include "core/RowColModel.h"
+#include "core/vocab/RowColModel.h"
 #include "runtime/Math.h"
 
 inline rt::Vec3 FlipRotation(GAMEDIRECT direction) {

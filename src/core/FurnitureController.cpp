@@ -2,8 +2,9 @@
 
 #include <utility>
 
-#include "core/GameEventManager.h"
 #include "core/GameManager.h"
+#include "core/LockHold.h"
+#include "core/vocab/GameEventManager.h"
 #include "runtime/BoxCollider.h"
 #include "runtime/Log.h"
 #include "runtime/Node.h"
@@ -27,10 +28,6 @@ float ColliderHeight(rt::Node& piece) {
     for (rt::Node* n = &box->GetNode(); n != nullptr && n != &piece; n = n->Parent())
         scale *= n->LocalScale().y;
     return box->size.y * scale;
-}
-
-void OfferMaxHeightTotal(float height) {
-    if (GameManager::Instance != nullptr) GameManager::Instance->SetMaxHeightTotal(height);
 }
 
 }  // namespace
@@ -68,18 +65,17 @@ void FurnitureController::Init(const RowColModel& initRowCol_, FurnitureType typ
     }
     heightTotalStackUp = heightSelfStackUp;
     heightTotal = height;
-    OfferMaxHeightTotal(height);
+    game_.SetMaxHeightTotal(height);
     enableFip = true;
 }
 
 void FurnitureController::PlayCoverLandingAnimation(std::function<void(int, rt::Vec3)> callBack, int idx,
                                                     float delayTime) {
-    rt::tween::LocalMove(GetNode(), initLocalPosition, kCoverDropSeconds)
-        ->SetDelay(delayTime)
-        .SetEase(rt::Ease::InQuad)
-        .OnComplete([this, callBack = std::move(callBack), idx] {
-            if (callBack) callBack(idx, initLocalPosition);
-        });
+    rt::TweenHandle drop = rt::tween::LocalMove(GetNode(), initLocalPosition, kCoverDropSeconds);
+    drop->SetDelay(delayTime).SetEase(rt::Ease::InQuad);
+    WhenComplete(*drop, [this, callBack = std::move(callBack), idx] {
+        if (callBack) callBack(idx, initLocalPosition);
+    });
 }
 
 void FurnitureController::Flip(FurnitureController* aimFTController) {
@@ -90,7 +86,7 @@ void FurnitureController::Flip(FurnitureController* aimFTController) {
 void FurnitureController::FlipAimFT(FurnitureController* flipFTController) {
     heightTotalStackUp += flipFTController->heightTotalStackUp;
     heightTotal += flipFTController->heightTotal;
-    OfferMaxHeightTotal(heightTotal);
+    game_.SetMaxHeightTotal(heightTotal);
 }
 
 void FurnitureController::RollBackFlipAimFT(FurnitureController* flipFTController) {

@@ -3,8 +3,8 @@
 #include <functional>
 #include <optional>
 
-#include "core/EnumModel.h"
-#include "core/RowColModel.h"
+#include "core/vocab/EnumModel.h"
+#include "core/vocab/RowColModel.h"
 #include "runtime/Component.h"
 #include "runtime/Event.h"
 #include "runtime/Math.h"
@@ -12,14 +12,20 @@
 namespace rt {
 class Node;
 }
+class GameManager;
 
 class FurnitureController : public rt::Component {
 public:
+    // A piece of the level `game` is playing; it offers its stack heights to that level.
+    explicit FurnitureController(GameManager& game) : game_(game) {}
+
     void Awake() override;      // subscribes to the flip event
     void OnDestroy() override;  // unsubscribes
 
     void Init(const RowColModel& initRowCol, FurnitureType type, const rt::Vec3& initPosition,
               bool isNewUnLock, rt::Node* newLable);
+    // callBack runs when the cover has landed, and is dropped with what it holds if the drop is
+    // cut short (the piece destroyed with its level).
     void PlayCoverLandingAnimation(std::function<void(int, rt::Vec3)> callBack, int idx, float delayTime);
     void Flip(FurnitureController* aimFTController);
     void FlipAimFT(FurnitureController* flipFTController);
@@ -46,5 +52,6 @@ public:
     rt::Node* newLable = nullptr;
 
 private:
+    GameManager& game_;
     rt::SubscriptionId flipSubscription_ = 0;
 };

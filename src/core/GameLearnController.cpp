@@ -35,8 +35,7 @@ void GameLearnController::PlayLearn(FurnitureController* start, FurnitureControl
         rt::Log::Error("The tutorial hint needs five dots and a finger");
         return;
     }
-    const float maxHeight = GameManager::Instance != nullptr ? GameManager::Instance->MaxHeightTotal() : 0.0f;
-    const float h = maxHeight + kHintAboveStacks;
+    const float h = gameManager->MaxHeightTotal() + kHintAboveStacks;
     const float a = learnRoundList[0]->EulerAngles().x * rt::kDeg2Rad;
 
     const rt::Vec3 p0 = HintPoint(start->GetNode().Position(), h, a);

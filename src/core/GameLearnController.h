@@ -10,6 +10,7 @@ namespace rt {
 class Node;
 }
 class FurnitureController;
+class GameManager;
 
 class GameLearnController : public rt::Component {
 public:
@@ -25,6 +26,8 @@ public:
     rt::Vec3 learnFingerEndPos{0.0f};
     bool enableShowLearn = false;
     rt::RoutineHandle _playLearnRoutine;
+    // The controller whose level the hint stands over; wired by the scene builder.
+    GameManager* gameManager = nullptr;
 
     // The move shown, for tests and the scenario runner.
     FurnitureController* shownStart = nullptr;

@@ -1,14 +1,22 @@
 #include "core/GameManager.h"
 
+#include <stdexcept>
+
 #include "ads/AdManager.h"
 #include "ads/StatisticsController.h"
 #include "core/FurnitureController.h"
+#include "core/GameLearnController.h"
 #include "core/HoldModel.h"
 #include "progress/ApplicationModel.h"
+#include "progress/UserDataModel.h"
 #include "runtime/Node.h"
 #include "runtime/Scene.h"
 
 GameManager* GameManager::Instance = nullptr;
+
+UserDataModel& PlayerProgress() {
+    return ApplicationModel::userData != nullptr ? *ApplicationModel::userData : *UserDataModel::Instance();
+}
 
 void GameManager::Awake() {
     if (Instance != nullptr && Instance != this) {
@@ -19,11 +27,46 @@ void GameManager::Awake() {
     Instance = this;
 }
 
+void GameManager::Wire(HudPort& hud, PassPageOpener& passPages, GameAudioManager& audio, AdManager& ads,
+                       StatisticsController& stats) {
+    hud_ = &hud;
+    passPages_ = &passPages;
+    audio_ = &audio;
+    ads_ = &ads;
+    stats_ = &stats;
+}
+
+void GameManager::CheckWiring() const {
+    std::string missing;
+    auto need = [&missing](bool present, const char* name) {
+        if (!present) missing += std::string(missing.empty() ? "" : ", ") + name;
+    };
+    need(gameUI.furnitureRoot, "gameUI.furnitureRoot");
+    need(gameUI.furnitureCover, "gameUI.furnitureCover");
+    need(gameUI.keyTemplate, "gameUI.keyTemplate");
+    need(gameUI.newLableFurnitureTemplate, "gameUI.newLableFurnitureTemplate");
+    need(gameUI.gameEffects, "gameUI.gameEffects");
+    need(gameUI.gameSceneCamera, "gameUI.gameSceneCamera");
+    need(gameUI.carRoot, "gameUI.carRoot");
+    need(!gameUI.bonusCubeList.empty(), "gameUI.bonusCubeList");
+    for (const rt::Prefab* bonus : gameUI.bonusCubeList) need(bonus, "an entry of gameUI.bonusCubeList");
+    need(gameUI.gameClunk, "gameUI.gameClunk");
+    need(gameUI.gameCamera, "gameUI.gameCamera");
+    need(gameUI.adBreak, "gameUI.adBreak");
+    need(gameLearn, "gameLearn");
+    need(gameLearn == nullptr || gameLearn->gameManager == this, "gameLearn.gameManager");
+    need(hud_, "the HUD");
+    need(passPages_, "the pages after a pass");
+    need(audio_, "the sound manager");
+    need(ads_, "the ad service");
+    need(stats_, "the analytics service");
+    if (!missing.empty()) throw std::logic_error("GameManager is not wired: " + missing + " missing");
+}
+
 void GameManager::Start() {
     if (duplicate_) return;
     StartGame();
-    if (AdManager::Instance != nullptr && !AdManager::Instance->AdRemoved())
-        AdManager::Instance->ShowBanner();
+    if (!ads_->AdRemoved()) ads_->ShowBanner();
 }
 
 void GameManager::Update(float /*deltaTime*/) {
@@ -48,6 +91,10 @@ void GameManager::SetLockCnt(std::int32_t v) {
     if (level) level->SetLockCnt(v);
 }
 
+LockHold GameManager::HoldInput() {
+    return level ? LockHold(*level) : LockHold();
+}
+
 bool GameManager::PassGame() const {
     return level && level->PassGame();
 }
@@ -65,7 +112,7 @@ std::vector<FurnitureController*>& GameManager::GetFurnitureList() {
 }
 
 bool GameManager::IsAnimating() const {
-    return runningFlips_ > 0 || runningRollbacks_ > 0 || runningResets_ > 0;
+    return level && level->LiveHolds() > 0;
 }
 
 bool GameManager::IsLearnLevel() const {
@@ -99,9 +146,9 @@ float GameManager::SceneTime() const {
 }
 
 void GameManager::LogLevelEvent(const std::string& name, std::optional<double> time) const {
-    if (StatisticsController::Instance == nullptr || !level) return;
+    if (!level) return;
     EventAttributes attributes{{"stage", std::to_string(level->LvId())},
                                {"type", LevelTypeName(level->Type())}};
     if (time) attributes.emplace_back("time", *time);
-    StatisticsController::Instance->LogEvent(name, attributes);
+    stats_->LogEvent(name, attributes);
 }

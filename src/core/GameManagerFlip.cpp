@@ -4,12 +4,12 @@
 
 #include "core/FlipRotation.h"
 #include "core/FurnitureController.h"
-#include "core/GameEventManager.h"
 #include "core/GameLearnController.h"
 #include "core/GameManager.h"
 #include "core/HoldModel.h"
-#include "pages/GamePage.h"
-#include "pages/PageManager.h"
+#include "core/HudPort.h"
+#include "core/rules/BoardRules.h"
+#include "core/vocab/GameEventManager.h"
 #include "runtime/Camera.h"
 #include "runtime/Node.h"
 #include "runtime/Scene.h"
@@ -24,10 +24,6 @@ constexpr float kFlipStepSeconds = 0.15f;
 constexpr float kPulseScale = 1.05f;
 constexpr float kPulseSeconds = 0.1f;
 
-GamePage* Hud() {
-    return PageManager::Instance != nullptr ? PageManager::Instance->gamePage : nullptr;
-}
-
 // A wobble or a landing pulse may still be playing on a stack that is picked up again; a flip
 // starts from the upright, full-size pose so that those tweens cannot undo its half turn.
 void PutAtRest(rt::Node& node) {
@@ -36,16 +32,15 @@ void PutAtRest(rt::Node& node) {
     node.SetLocalScale(rt::Vec3(1.0f));
 }
 
-void PlayFlipFeedback() {
-    GameHaptics::MediumImpact();
-    if (GameAudioManager::Instance != nullptr) GameAudioManager::Instance->PlayFlip();
-}
-
 }  // namespace
 
+void GameManager::PlayFlipFeedback() {
+    GameHaptics::MediumImpact();
+    audio_->PlayFlip();
+}
+
 void GameManager::FlipHoldFurniture(GAMEDIRECT slipDirect, FurnitureController* aimFTController) {
-    SetLockCnt(LockCnt() + 1);
-    ++runningFlips_;
+    auto flipHold = std::make_shared<LockHold>(HoldInput());
     FurnitureController* hold = HoldModel::Instance().FTContoller;
     rt::Node& holdNode = hold->GetNode();
     rt::Node& aimNode = aimFTController->GetNode();
@@ -73,10 +68,11 @@ void GameManager::FlipHoldFurniture(GAMEDIRECT slipDirect, FurnitureController* 
         ->SetDelay(kFlipStepSeconds)
         .SetEase(rt::Ease::Linear);
     rt::tween::LocalMove(holdNode, arcTop, kFlipStepSeconds)->SetEase(rt::Ease::Linear);
-    rt::tween::LocalMove(holdNode, landing, kFlipStepSeconds)
-        ->SetDelay(kFlipStepSeconds)
-        .SetEase(rt::Ease::Linear)
-        .OnComplete([this, hold, aimFTController, landing] { OnFlipLanded(hold, aimFTController, landing); });
+    rt::TweenHandle land = rt::tween::LocalMove(holdNode, landing, kFlipStepSeconds);
+    land->SetDelay(kFlipStepSeconds).SetEase(rt::Ease::Linear);
+    WhenComplete(*land, [this, hold, aimFTController, landing, flipHold] {
+        OnFlipLanded(hold, aimFTController, landing, *flipHold);
+    });
 }
 
 void GameManager::AddUnDoFurnitureList(FurnitureController* furniture, FurnitureController* aimFTController) {
@@ -93,11 +89,11 @@ void GameManager::AddUnDoFurnitureList(FurnitureController* furniture, Furniture
         if (onePile && furniture->type == FurnitureType::COVER &&
             aimFTController->type == FurnitureType::COVER)
             level->SetPassGame(true);
-        else if (GamePage* hud = Hud())
-            hud->EnableResetAnimation(true);
+        else
+            hud_->EnableResetAnimation(true);
     }
-    if (IsLearnLevel() && gameLearn != nullptr) gameLearn->StopPlayLearn();
-    if (GamePage* hud = Hud()) hud->InteractableUnDo(true);
+    if (IsLearnLevel()) gameLearn->StopPlayLearn();
+    hud_->InteractableUnDo(true);
 }
 
 bool GameManager::CheckFunitureEnableSlip(FurnitureController* fuiture) {
@@ -109,34 +105,34 @@ bool GameManager::CheckFunitureEnableSlip(FurnitureController* fuiture) {
     return false;
 }
 
-void GameManager::OnFlipLanded(FurnitureController* hold, FurnitureController* aim, const rt::Vec3& landing) {
+void GameManager::OnFlipLanded(FurnitureController* hold, FurnitureController* aim, const rt::Vec3& landing,
+                               LockHold& flipHold) {
     rt::Node& aimNode = aim->GetNode();
     rt::tween::Scale(aimNode, kPulseScale, kPulseSeconds);
     rt::tween::Scale(aimNode, 1.0f, kPulseSeconds)->SetDelay(kPulseSeconds);
     gameUI.gameEffects->PlayEffectFlip(aimNode.TransformPoint(landing), level->Type());
-    SetLockCnt(LockCnt() - 1);
-    --runningFlips_;
+    flipHold.Release();
     hold->DisableNewLable();
     aim->DisableNewLable();
     CheckAndFlyFurnitrueObatinKey(aim, hold);
 
     if (PassGame())
         StartGamePassSequence(aim);
-    else if (IsLearnLevel() && hold->type == FurnitureType::COVER && aim->type == FurnitureType::COVER)
+    else if (rules::TakenBackInTutorial(IsLearnLevel(), hold->type == FurnitureType::COVER,
+                                        aim->type == FurnitureType::COVER, PassGame()))
         TakeBackLearnCoverMove();
     else if (IsLearnLevel())
         ShowLearnHint();
     PlayFlipFeedback();
 }
 
-// In the tutorial a cover may only go onto a cover as the winning move.
 void GameManager::TakeBackLearnCoverMove() {
-    SetLockCnt(LockCnt() + 1);
-    if (GamePage* hud = Hud()) hud->EnableResetAnimation(false);
-    RollBackFurniture(level->UnDoFurnitureList().back(), [this] {
+    auto hold = std::make_shared<LockHold>(HoldInput());
+    hud_->EnableResetAnimation(false);
+    RollBackFurniture(level->UnDoFurnitureList().back(), [this, hold] {
         RemoveLastUnDoFurnitureList();
         ShowLearnHint();
-        SetLockCnt(LockCnt() - 1);
+        hold->Release();
     });
 }
 
@@ -149,8 +145,7 @@ void GameManager::CheckAndFlyFurnitrueObatinKey(FurnitureController* aimFurnitur
     if (keyPiece->key != nullptr) keyPiece->key->SetActive(false);
     keyPiece->isKeyFurniture = false;
     level->SetObtainKey(level->ObtainKey() + 1);
-    if (GamePage* hud = Hud(); hud != nullptr && gameUI.gameCamera != nullptr)
-        hud->FlyKey(gameUI.gameCamera->WorldToScreenPoint(keyPiece->GetNode().Position()));
+    hud_->FlyKey(gameUI.gameCamera->WorldToScreenPoint(keyPiece->GetNode().Position()));
 }
 
 void GameManager::SlipHoldFingerNotFindAim(GAMEDIRECT slipDirect) {
@@ -159,8 +154,8 @@ void GameManager::SlipHoldFingerNotFindAim(GAMEDIRECT slipDirect) {
     // The landing pulse may be among the stopped tweens.
     node.SetLocalScale(rt::Vec3(1.0f));
     const rt::Vec3 wobble = WobbleRotation(slipDirect);
-    rt::tween::LocalRotate(node, wobble, 0.15f)->SetEase(rt::Ease::InOutQuad).OnComplete([] {
-        if (GameAudioManager::Instance != nullptr) GameAudioManager::Instance->PlayShake();
+    rt::tween::LocalRotate(node, wobble, 0.15f)->SetEase(rt::Ease::InOutQuad).OnComplete([this] {
+        audio_->PlayShake();
     });
     rt::tween::LocalRotate(node, rt::Vec3(0.0f), 0.15f)->SetDelay(0.15f).SetEase(rt::Ease::OutQuad);
     rt::tween::LocalRotate(node, wobble * -0.5f, 0.1f)->SetDelay(0.25f).SetEase(rt::Ease::Linear);

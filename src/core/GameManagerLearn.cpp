@@ -6,24 +6,6 @@
 
 namespace {
 
-RowColModel Neighbour(const RowColModel& cell, GAMEDIRECT direct) {
-    switch (direct) {
-        case GAMEDIRECT::LEFT:
-            return cell.Left();
-        case GAMEDIRECT::RIGHT:
-            return cell.Right();
-        case GAMEDIRECT::UP:
-            return cell.Up();
-        case GAMEDIRECT::DOWN:
-            return cell.Down();
-        case GAMEDIRECT::UNKNOWN:
-            break;
-    }
-    return {-1, -1};
-}
-
-constexpr GAMEDIRECT kLearnDirections[] = {GAMEDIRECT::LEFT, GAMEDIRECT::RIGHT, GAMEDIRECT::UP,
-                                           GAMEDIRECT::DOWN};
 constexpr std::size_t kCoversOfCoverOnlyHint = 2;
 
 }  // namespace
@@ -43,7 +25,7 @@ bool GameManager::CheckLearnAndSetStartAndEnd(FurnitureController*& start, Furni
         return true;
     }
     for (FurnitureController* candidate : candidates) {
-        for (GAMEDIRECT direct : kLearnDirections) {
+        for (GAMEDIRECT direct : kSlideDirections) {
             if (CheckEnableFlipLearnStartSpecifyDirectNeighbor(direct, candidate, end)) {
                 start = candidate;
                 return true;
@@ -57,7 +39,7 @@ bool GameManager::CheckEnableFlipLearnStartSpecifyDirectNeighbor(GAMEDIRECT dire
                                                                  FurnitureController* start,
                                                                  FurnitureController*& end) {
     const RowColModel& startCell = start->currentRowCol;
-    FurnitureController* neighbour = FindBaseAt(Neighbour(startCell, direct));
+    FurnitureController* neighbour = FindBaseAt(startCell.Neighbour(direct));
     if (neighbour == nullptr) return false;
     const RowColModel& cell = neighbour->currentRowCol;
     for (const RowColModel& next : {cell.Left(), cell.Right(), cell.Up(), cell.Down()}) {

@@ -1,13 +1,9 @@
 // Level completion: the pile goes to the truck, the doors close, the pass is booked and the next
 // page is chosen.
-#include "ads/AdManager.h"
 #include "core/FurnitureController.h"
-#include "core/GameEventManager.h"
 #include "core/GameManager.h"
-#include "pages/GameKeyRewardPage.h"
-#include "pages/GamePassPage.h"
-#include "pages/GameSurpriseGiftPage.h"
-#include "pages/PageManager.h"
+#include "core/PassNavigator.h"
+#include "core/vocab/GameEventManager.h"
 #include "progress/ApplicationModel.h"
 #include "progress/UserDataModel.h"
 #include "runtime/Graphic.h"
@@ -21,19 +17,8 @@
 
 namespace {
 
-constexpr int kKeysForReward = 3;
 constexpr float kClunkStartScale = 0.8f;
 const char* const kPileHolderName = "FurnitureParent";
-
-UserDataModel* UserData() {
-    return ApplicationModel::userData != nullptr ? ApplicationModel::userData : UserDataModel::Instance();
-}
-
-bool SurpriseGiftDue() {
-    if (ApplicationModel::showSurpriseGiftLastPassLevelCnt > 0 || AdManager::Instance == nullptr)
-        return false;
-    return AdManager::Instance->IsRewardReady("surprise_gift", "default");
-}
 
 }  // namespace
 
@@ -99,24 +84,24 @@ void GameManager::PlayGameClunkAnimation() {
 }
 
 void GameManager::GamePassOption() {
-    UserDataModel* user = UserData();
+    UserDataModel& user = PlayerProgress();
     const LEVELTYPE type = level->Type();
-    user->SetLastPassLevelType(type);
-    user->SetKeyCount(user->KeyCount() + level->ObtainKey());
+    user.SetLastPassLevelType(type);
+    user.SetKeyCount(user.KeyCount() + level->ObtainKey());
 
-    PageManager* pages = PageManager::Instance;
     if (type == LEVELTYPE::BONUS) {
         ApplicationModel::IncreaseStopOneBounsPassLevel();
-        pages->gamePassPage->Open(type);
     } else {
         ApplicationModel::IncreaseStepNormalPassLevel();
         --ApplicationModel::showSurpriseGiftLastPassLevelCnt;
-        if (user->KeyCount() >= kKeysForReward)
-            pages->keyRewardPage->Open();
-        else if (SurpriseGiftDue())
-            pages->surpriseGiftPage->Open();
-        else
-            pages->gamePassPage->Open(type);
     }
+    passPages_->OpenPassPage(NextPassStep(std::nullopt, CurrentPassFacts(type, *ads_)));
     LogLevelEvent("game_finish", GetScene()->TimeSinceLoad() - static_cast<double>(level->StartGameTime()));
+}
+
+std::vector<rt::Node*> GameManager::PilePieces(rt::Node& funitureParent) {
+    if (!level) return CarGamePort::PilePieces(funitureParent);
+    std::vector<rt::Node*> pieces;
+    for (FurnitureController* piece : GetFurnitureList()) pieces.push_back(&piece->GetNode());
+    return pieces;
 }

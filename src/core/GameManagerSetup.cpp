@@ -5,10 +5,10 @@
 
 #include "ads/AdManager.h"
 #include "core/FurnitureController.h"
-#include "core/GameEventManager.h"
 #include "core/GameLearnController.h"
 #include "core/GameManager.h"
 #include "core/rules/BoardRules.h"
+#include "core/vocab/GameEventManager.h"
 #include "progress/ApplicationModel.h"
 #include "progress/UserDataModel.h"
 #include "runtime/Assets.h"
@@ -32,31 +32,23 @@ constexpr int kKeyLevelPeriod = 3;
 const char* const kInterPosition = "game_start";
 const char* const kGameType = "default";
 
-UserDataModel* UserData() {
-    return ApplicationModel::userData != nullptr ? ApplicationModel::userData : UserDataModel::Instance();
-}
-
-bool ShouldShowInter() {
-    if (UserData()->NormalPassLevel() < kFirstNormalPassWithInter) return false;
-    AdManager* ads = AdManager::Instance;
-    if (ads == nullptr || ads->AdRemoved()) return false;
-    return ads->IsInterReady(kInterPosition, kGameType);
-}
-
 bool IsKeyLevel(int lvId, LEVELTYPE type) {
-    if (UserData()->KeyCount() > kKeysBeforeNoKeyLevels || type == LEVELTYPE::BONUS) return false;
+    if (PlayerProgress().KeyCount() > kKeysBeforeNoKeyLevels || type == LEVELTYPE::BONUS) return false;
     if (lvId < kFirstKeyLevel) return false;
     return lvId == kFirstKeyLevel || lvId % kKeyLevelPeriod == 1;
 }
 
 }  // namespace
 
+bool GameManager::ShouldShowInter() const {
+    if (PlayerProgress().NormalPassLevel() < kFirstNormalPassWithInter) return false;
+    if (ads_->AdRemoved()) return false;
+    return ads_->IsInterReady(kInterPosition, kGameType);
+}
+
 void GameManager::StartGame() {
     ClearLeftoverLevel();
     level = std::make_unique<LevelModel>();
-    runningFlips_ = 0;
-    runningRollbacks_ = 0;
-    runningResets_ = 0;
     rollbackRunning_ = false;
 
     LevelDataModel* data = ApplicationModel::GetNextLevel();
@@ -65,7 +57,7 @@ void GameManager::StartGame() {
         level->SetLvId(data->lvId);
         level->SetType(data->type);
     }
-    SetLockCnt(LockCnt() + 1);
+    startHold_ = HoldInput();
     level->SetStartGameTime(SceneTime());
     ResetGame();
     GameEventManager::SendOnGameStartEvent(level->LvId(), level->Type());
@@ -104,7 +96,7 @@ void GameManager::ClearLeftoverLevel() {
 rt::Routine GameManager::WaitForInterShow(std::function<void()> callback) {
     gameUI.adBreak->SetActive(true);
     co_await rt::WaitSeconds{kInterBreakSeconds};
-    if (AdManager::Instance != nullptr) AdManager::Instance->ShowInter(kInterPosition, kGameType);
+    ads_->ShowInter(kInterPosition, kGameType);
     gameUI.adBreak->SetActive(false);
     co_await rt::WaitSeconds{kInterBreakSeconds};
     if (callback) callback();
@@ -122,13 +114,17 @@ void GameManager::StartGameShowInterCallback() {
     for (FurnitureController* piece : level->FurnitureList())
         if (piece->type == FurnitureType::COVER) covers.push_back(piece);
 
-    if (GameAudioManager::Instance != nullptr) GameAudioManager::Instance->PlayNext();
+    audio_->PlayNext();
     const int coverCount = static_cast<int>(covers.size());
     for (int k = 1; k <= coverCount; ++k) {
-        SetLockCnt(LockCnt() + 1);
+        // Each drop holds the lock until its cover has landed and the landing is handled.
+        auto hold = std::make_shared<LockHold>(HoldInput());
         covers[k - 1]->PlayCoverLandingAnimation(
-            [this, coverCount](int idx, rt::Vec3 position) { OnCoverLanded(idx, position, coverCount); }, k,
-            static_cast<float>(k - 1) * kCoverDropInterval);
+            [this, coverCount, hold](int idx, rt::Vec3 position) {
+                OnCoverLanded(idx, position, coverCount);
+                hold->Release();
+            },
+            k, static_cast<float>(k - 1) * kCoverDropInterval);
     }
 
     CreateCar();
@@ -138,7 +134,6 @@ void GameManager::StartGameShowInterCallback() {
 void GameManager::OnCoverLanded(int idx, const rt::Vec3& position, int coverCount) {
     gameUI.gameEffects->PlayEffectFurnitureCoverLanding(position, idx);
     if (idx == coverCount && IsLearnLevel()) ShowLearnHint();
-    SetLockCnt(LockCnt() - 1);
 }
 
 void GameManager::CreateCar() {
@@ -146,7 +141,10 @@ void GameManager::CreateCar() {
     try {
         rt::Node* car = rt::Assets::LoadPrefab(path).Instantiate(*gameUI.carRoot);
         level->SetCar(car->GetComponent<CarController>());
-        if (level->Car() == nullptr) rt::Log::Error("Truck template " + path + " has no CarController");
+        if (level->Car() == nullptr)
+            rt::Log::Error("Truck template " + path + " has no CarController");
+        else
+            level->Car()->Wire(*this, *audio_);
     } catch (const std::exception& e) {
         rt::Log::Error("Cannot create the truck: " + std::string(e.what()));
     }
@@ -155,7 +153,9 @@ void GameManager::CreateCar() {
 void GameManager::ArrangeFurniture() {
     level->SetFurnitureList({});
     level->SetUnDoFurnitureList({});
-    SetLockCnt(1);
+    // The layout holds the lock by itself: the level start's hold ends here.
+    startHold_.Release();
+    LockHold layout = HoldInput();
 
     rules::CompactBoard board;
     try {
@@ -175,7 +175,6 @@ void GameManager::ArrangeFurniture() {
             InitFurniture(board.rows[r][c], rt::Vec3(x, 0.0f, z), static_cast<int>(r), static_cast<int>(c));
         }
     }
-    SetLockCnt(LockCnt() - 1);
 }
 
 const rt::Prefab* GameManager::ChooseFurnitureTemplate(int cubeLabel, FurnitureType& type,
@@ -213,7 +212,7 @@ void GameManager::InitFurniture(int cubeLabel, const rt::Vec3& localPosition, in
     rt::Node* node = prefab->Instantiate(*gameUI.furnitureRoot);
     rt::Node* label = nullptr;
     if (isNewUnlock) label = gameUI.newLableFurnitureTemplate->Instantiate(*node);
-    auto* piece = node->AddComponent<FurnitureController>();
+    auto* piece = node->AddComponent<FurnitureController>(*this);
     piece->Init(RowColModel(row, col), type, localPosition, isNewUnlock, label);
     level->FurnitureList().push_back(piece);
 }

@@ -3,8 +3,7 @@
 #include "core/FurnitureController.h"
 #include "core/GameLearnController.h"
 #include "core/GameManager.h"
-#include "pages/GamePage.h"
-#include "pages/PageManager.h"
+#include "core/HudPort.h"
 #include "runtime/Node.h"
 #include "runtime/Tween.h"
 #include "scene/GameAudioManager.h"
@@ -13,10 +12,6 @@
 namespace {
 
 constexpr float kRollbackStepSeconds = 0.15f;
-
-GamePage* Hud() {
-    return PageManager::Instance != nullptr ? PageManager::Instance->gamePage : nullptr;
-}
 
 // GetDirectWithSelf names a vertical flip by the opposite direction; turn it back into the flip.
 GAMEDIRECT FlipDirectionOf(const FurnitureController& moved) {
@@ -34,14 +29,10 @@ void GameManager::RollBackFurniture(FurnitureController* fTController, std::func
 
 // False when the target stack of the flip is not found: then nothing moves and no callback comes.
 bool GameManager::StartRollBack(FurnitureController* fTController, std::function<void()> callBack) {
-    SetLockCnt(LockCnt() + 1);
+    auto hold = std::make_shared<LockHold>(HoldInput());
     FurnitureController* aim =
         fTController->parentRowCol ? FindPieceByInitRowCol(*fTController->parentRowCol) : nullptr;
-    if (aim == nullptr) {
-        SetLockCnt(LockCnt() - 1);
-        return false;
-    }
-    ++runningRollbacks_;
+    if (aim == nullptr) return false;
     const rt::Vec3 firstRotation = RollbackRotation(FlipDirectionOf(*fTController));
 
     rt::Node& node = fTController->GetNode();
@@ -58,16 +49,14 @@ bool GameManager::StartRollBack(FurnitureController* fTController, std::function
         ->SetDelay(kRollbackStepSeconds)
         .SetEase(rt::Ease::Linear);
     rt::tween::LocalMove(node, overHome, kRollbackStepSeconds)->SetEase(rt::Ease::Linear);
-    rt::tween::LocalMove(node, home, kRollbackStepSeconds)
-        ->SetDelay(kRollbackStepSeconds)
-        .SetEase(rt::Ease::Linear)
-        .OnComplete([this, callBack = std::move(callBack)] {
-            GameHaptics::MediumImpact();
-            if (GameAudioManager::Instance != nullptr) GameAudioManager::Instance->PlayFlip();
-            if (callBack) callBack();
-            --runningRollbacks_;
-            SetLockCnt(LockCnt() - 1);
-        });
+    rt::TweenHandle land = rt::tween::LocalMove(node, home, kRollbackStepSeconds);
+    land->SetDelay(kRollbackStepSeconds).SetEase(rt::Ease::Linear);
+    WhenComplete(*land, [this, hold, callBack = std::move(callBack)] {
+        GameHaptics::MediumImpact();
+        audio_->PlayFlip();
+        if (callBack) callBack();
+        hold->Release();
+    });
     return true;
 }
 
@@ -76,21 +65,19 @@ void GameManager::RemoveLastUnDoFurnitureList() {
     if (!undo.empty()) undo.pop_back();
     for (FurnitureController* piece : level->FurnitureList())
         if (!piece->enableFip && CheckFunitureEnableSlip(piece)) piece->enableFip = true;
-    if (undo.empty())
-        if (GamePage* hud = Hud()) hud->InteractableUnDo(false);
+    if (undo.empty()) hud_->InteractableUnDo(false);
 }
 
 void GameManager::UNDOOption() {
     if (!level || level->UnDoFurnitureList().empty() || LockCnt() > 0 || PassGame()) return;
-    SetLockCnt(LockCnt() + 1);
-    if (GamePage* hud = Hud()) hud->EnableResetAnimation(false);
+    LockHold request = HoldInput();
+    hud_->EnableResetAnimation(false);
     const bool learnLevel = IsLearnLevel();
-    if (learnLevel && gameLearn != nullptr) gameLearn->StopPlayLearn();
+    if (learnLevel) gameLearn->StopPlayLearn();
     RollBackFurniture(level->UnDoFurnitureList().back(), [this, learnLevel] {
         RemoveLastUnDoFurnitureList();
         if (learnLevel) ShowLearnHint();
     });
-    SetLockCnt(LockCnt() - 1);
 }
 
 rt::Routine GameManager::ResetOption() {
@@ -98,10 +85,10 @@ rt::Routine GameManager::ResetOption() {
         co_await rt::NextFrame();
         co_return;
     }
-    // The lock stays raised for the whole reset so that no stack is picked up between rollbacks.
-    SetLockCnt(LockCnt() + 1);
-    ++runningResets_;
-    if (GamePage* hud = Hud()) hud->EnableResetAnimation(false);
+    // The lock stays raised for the whole reset so that no stack is picked up between rollbacks;
+    // a reset stopped halfway lets it go with its frame.
+    LockHold reset = HoldInput();
+    hud_->EnableResetAnimation(false);
     rollbackRunning_ = false;
 
     while (true) {
@@ -124,6 +111,5 @@ rt::Routine GameManager::ResetOption() {
 
     if (IsLearnLevel()) ShowLearnHint();
     LogLevelEvent("game_reset_button_click");
-    --runningResets_;
-    SetLockCnt(LockCnt() - 1);
+    reset.Release();
 }

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/EnumModel.h"
+#include "core/vocab/EnumModel.h"
 #include "progress/LevelDataModel.h"
 
 class CarController;
@@ -12,6 +12,11 @@ class FurnitureController;
 
 class LevelModel {
 public:
+    LevelModel() = default;
+    // Holds of the lock (LockHold) know their level by its address.
+    LevelModel(const LevelModel&) = delete;
+    LevelModel& operator=(const LevelModel&) = delete;
+
     std::int32_t LvId() const { return lvId; }
     void SetLvId(std::int32_t v) { lvId = v; }
     std::int32_t LockCnt() const { return lockCnt; }
@@ -49,4 +54,13 @@ public:
     float maxHeightTotal = 0.0f;
     float startGameTime = 0.0f;
     std::int32_t obtainKey = 0;
+
+    // Holds of this level's lock still alive.
+    int LiveHolds() const { return liveHolds_; }
+
+private:
+    friend class LockHold;
+    int liveHolds_ = 0;
+    // Expires with the level, so that a hold outliving it lowers no other level's lock.
+    std::shared_ptr<LevelModel*> self_ = std::make_shared<LevelModel*>(this);
 };

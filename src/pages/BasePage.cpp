@@ -1,7 +1,13 @@
 #include "pages/BasePage.h"
 
+#include <stdexcept>
+
+#include "core/GameManager.h"
+#include "pages/PageManager.h"
 #include "runtime/Animator.h"
 #include "runtime/Node.h"
+#include "runtime/Scene.h"
+#include "runtime/Tween.h"
 
 void BasePage::Awake() {
     if (!_animator) _animator = GetNode().GetComponent<rt::Animator>();
@@ -11,23 +17,42 @@ bool BasePage::IsOpen() const {
     return content && content->ActiveSelf();
 }
 
+PageManager& BasePage::Pages() const {
+    if (!pages_) throw std::logic_error(traits_.name + " has no page registry");
+    return *pages_;
+}
+
 void BasePage::Open() {
     if (!content || IsOpen()) return;
     if (_animator) _animator->Play("open", [this] { OpenAnimationComplete(); });
     content->SetActive(true);
+    if (pages_) {
+        pages_->NotePageOpened(traits_.name);
+        if (traits_.coversBoard) boardHold_ = pages_->Game().HoldInput();
+    }
 }
 
-// With an animator the page stays open until the "close" clip has run to its end.
 void BasePage::Close() {
+    if (!traits_.tweenId.empty() && GetScene()) GetScene()->Tweens().KillById(traits_.tweenId);
+    if (!IsOpen() || closing_) return;
     if (_animator) {
+        closing_ = true;
         _animator->Play("close", [this] { CloseAnimationComplete(); });
         return;
     }
-    if (content) content->SetActive(false);
+    FinishClose();
 }
 
 void BasePage::OpenAnimationComplete() {}
 
 void BasePage::CloseAnimationComplete() {
-    if (content) content->SetActive(false);
+    FinishClose();
+}
+
+void BasePage::FinishClose() {
+    closing_ = false;
+    if (!IsOpen()) return;
+    content->SetActive(false);
+    boardHold_.Release();
+    OnClosed();
 }

@@ -1,20 +1,12 @@
 #pragma once
 // The coin-flight layer: coins fly from a reward to a counter before they are credited.
-#include "runtime/Component.h"
-
-namespace rt {
-class Node;
-}
+#include "pages/BasePage.h"
 
 namespace FLYCOIN {
 
-class FlyCoinManager : public rt::Component {
+class FlyCoinManager : public BasePage {
 public:
-    void Open();
-    void Close();
-    bool IsOpen() const;
-
-    rt::Node* content = nullptr;
+    FlyCoinManager() : BasePage({.name = "FlyCoinManager"}) {}
 };
 
 }  // namespace FLYCOIN

@@ -1,16 +1,8 @@
 #pragma once
 // The furniture gift page: a piece bought from the book comes out of its box.
-#include "runtime/Component.h"
+#include "pages/BasePage.h"
 
-namespace rt {
-class Node;
-}
-
-class FurnitureGiftPage : public rt::Component {
+class FurnitureGiftPage : public BasePage {
 public:
-    void Open();
-    void Close();
-    bool IsOpen() const;
-
-    rt::Node* content = nullptr;
+    FurnitureGiftPage() : BasePage({.name = "FurnitureGiftPage"}) {}
 };

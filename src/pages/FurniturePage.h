@@ -1,16 +1,9 @@
 #pragma once
-// The furniture book: the collection, bought piece by piece.
-#include "runtime/Component.h"
+// The furniture book: the collection, bought piece by piece, over the board.
+#include "pages/BasePage.h"
 
-namespace rt {
-class Node;
-}
-
-class FurniturePage : public rt::Component {
+class FurniturePage : public BasePage {
 public:
-    void Open();
-    void Close();
-    bool IsOpen() const;
-
-    rt::Node* content = nullptr;
+    FurniturePage()
+        : BasePage({.name = "FurniturePage", .tweenId = "furniturePageTween", .coversBoard = true}) {}
 };

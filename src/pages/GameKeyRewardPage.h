@@ -1,16 +1,12 @@
 #pragma once
 // The key reward page: nine chests opened with three keys.
-#include "runtime/Component.h"
+#include "pages/BasePage.h"
 
-namespace rt {
-class Node;
-}
-
-class GameKeyRewardPage : public rt::Component {
+class GameKeyRewardPage : public BasePage {
 public:
-    void Open();
-    void Close();
-    bool IsOpen() const;
+    GameKeyRewardPage() : BasePage({.name = "GameKeyRewardPage", .tweenId = "gameKeyReardPageTween"}) {}
 
-    rt::Node* content = nullptr;
+protected:
+    // Leads on to the surprise gift when it is due and its video is ready, else to the level's end.
+    void OnClosed() override;
 };

@@ -1,12 +1,26 @@
 #include "pages/GamePage.h"
 
-#include "core/GameEventManager.h"
+#include <string>
+
 #include "core/GameManager.h"
+#include "core/vocab/GameEventManager.h"
+#include "pages/FurniturePage.h"
+#include "pages/PageManager.h"
+#include "pages/SettingPage.h"
+#include "scene/GameAudioManager.h"
+
+namespace {
+
+constexpr float kFingerSeconds = 0.5f;
+
+}  // namespace
 
 void GamePage::Awake() {
+    BasePage::Awake();
     startSub_ = GameEventManager::OnGameStartEvent.Subscribe(
-        [this](std::int32_t lvId, LEVELTYPE type) { OnGameStart(lvId, type); });
-    loadSub_ = GameEventManager::OnFurnitureLoadFinshedEvent.Subscribe([this] { OnFurnitureLoadFinshed(); });
+        [this](std::int32_t lvId, LEVELTYPE type) { OnGameStartEvent(lvId, type); });
+    loadSub_ =
+        GameEventManager::OnFurnitureLoadFinshedEvent.Subscribe([this] { OnFurnitureLoadFinshedEvent(); });
 }
 
 void GamePage::OnDestroy() {
@@ -32,22 +46,70 @@ void GamePage::InteractableUnDo(bool interactable) {
     undoInteractable = interactable;
 }
 
-void GamePage::FlyKey(const rt::Vec3& /*screenPosition*/) {
+void GamePage::FlyKey(const rt::Vec3& screenPosition) {
     ++keysFlown;
+    keyFlownFrom = screenPosition;
 }
 
-void GamePage::OnGameStart(std::int32_t lvId, LEVELTYPE type) {
+void GamePage::OnGameStartEvent(std::int32_t lvId, LEVELTYPE type) {
+    levelTextShown = type != LEVELTYPE::BONUS;
+    bonusImgShown = type == LEVELTYPE::BONUS;
+    levelText = "STAGE\n" + std::to_string(lvId);
     shownLevel = lvId;
     shownType = type;
+    passGameFingerShown = false;
+    passGamePromptShown = false;
     passButtonShown = false;
     undoInteractable = false;
     resetAnimationOn = false;
 }
 
-void GamePage::OnFurnitureLoadFinshed() {
+void GamePage::OnFurnitureLoadFinshedEvent() {
     passButtonShown = true;
+    passGamePromptShown = true;
+    passGameFingerCor = StartRoutine(PassGameFinger());
 }
 
-void GamePage::OnPassBtnClick() {
-    if (GameManager::Instance) GameManager::Instance->CloseCarDoor();
+rt::Routine GamePage::PassGameFinger() {
+    passGameFingerShown = true;
+    bool pressed = false;
+    while (passGameFingerShown) {
+        passGameFingerPressed = pressed;
+        pressed = !pressed;
+        co_await rt::WaitSeconds{kFingerSeconds};
+    }
+}
+
+bool GamePage::BoardAtRest() const {
+    const GameManager& game = Pages().Game();
+    return game.LockCnt() <= 0 && !game.PassGame();
+}
+
+void GamePage::OnUNDOBtnClick() {
+    Pages().Game().UNDOOption();
+    Pages().Audio().PlayButton();
+}
+
+void GamePage::OnResetBtnClick() {
+    GameManager& game = Pages().Game();
+    StartRoutine(game.ResetOption());
+    Pages().Audio().PlayButton();
+}
+
+void GamePage::OnFurnitureBtnClick() {
+    Pages().Audio().PlayButton();
+    if (BoardAtRest()) Pages().furniturePage->Open();
+}
+
+void GamePage::OnSettingBtnClick() {
+    if (!BoardAtRest()) return;
+    Pages().Audio().PlayButton();
+    Pages().settingPage->Open();
+}
+
+void GamePage::OnPassGameBtnClick() {
+    if (passButtonShown) passGamePromptShown = false;
+    if (passGameFingerCor.IsRunning()) StopRoutine(passGameFingerCor);
+    passGameFingerShown = false;
+    Pages().Game().CloseCarDoor();
 }

@@ -1,43 +1,63 @@
 #pragma once
 // The in-game HUD: level number, key slots, undo, reset, book and settings buttons, and the
-// door button once the truck is loaded.
+// door button once the truck is loaded. Until the HUD has widgets, their state is kept here.
 #include <cstdint>
+#include <string>
 
-#include "core/EnumModel.h"
-#include "runtime/Component.h"
+#include "core/HudPort.h"
+#include "core/vocab/EnumModel.h"
+#include "pages/BasePage.h"
 #include "runtime/Event.h"
 #include "runtime/Math.h"
+#include "runtime/Routine.h"
 
-namespace rt {
-class Node;
-}
-
-class GamePage : public rt::Component {
+class GamePage : public BasePage, public HudPort {
 public:
+    GamePage() : BasePage({.name = "GamePage"}) {}
     void Awake() override;  // subscribes to the game start and load finished events
     void OnDestroy() override;
     ~GamePage() override;
 
-    void EnableResetAnimation(bool enable);
-    void InteractableUnDo(bool interactable);
-    // Flies a collected key from a screen position to the key row.
-    void FlyKey(const rt::Vec3& screenPosition);
+    // What the puzzle controller asks of the HUD.
+    void EnableResetAnimation(bool enable) override;
+    void InteractableUnDo(bool interactable) override;
+    void FlyKey(const rt::Vec3& screenPosition) override;
 
-    void OnGameStart(std::int32_t lvId, LEVELTYPE type);
-    void OnFurnitureLoadFinshed();
-    // The door button (shown after the truck is loaded).
-    void OnPassBtnClick();
+    // The game events.
+    void OnGameStartEvent(std::int32_t lvId, LEVELTYPE type);
+    void OnFurnitureLoadFinshedEvent();
 
-    rt::Node* content = nullptr;
+    // The buttons.
+    void OnUNDOBtnClick();
+    // Runs the reset routine on this page's object.
+    void OnResetBtnClick();
+    void OnFurnitureBtnClick();
+    void OnSettingBtnClick();
+    // The door button (shown after the truck is loaded): each press closes the truck's next door.
+    void OnPassGameBtnClick();
+
+    // The finger pointing at the door button, alternating its pictures every 0.5 s while shown.
+    rt::Routine PassGameFinger();
+
+    std::string levelText;  // "STAGE\n" and the level number
+    bool levelTextShown = true;
+    bool bonusImgShown = false;
     bool resetAnimationOn = false;
     bool undoInteractable = false;
     bool passButtonShown = false;
+    bool passGamePromptShown = false;
+    bool passGameFingerShown = false;
+    bool passGameFingerPressed = false;  // the pressed picture, else the lifted one
     std::int32_t shownLevel = 0;
     LEVELTYPE shownType = LEVELTYPE::NORMAL;
     int keysFlown = 0;
+    rt::Vec3 keyFlownFrom{0.0f};  // screen point of the last key flight
+    rt::RoutineHandle passGameFingerCor;
 
 private:
     void Unsubscribe();
+    // No lock is held and the level is not passed: the book and the settings may open.
+    bool BoardAtRest() const;
 
     rt::SubscriptionId startSub_ = 0;
     rt::SubscriptionId loadSub_ = 0;

@@ -1,18 +1,16 @@
 #include "pages/GamePassPage.h"
 
-#include "core/GameManager.h"
-#include "pages/PageContent.h"
+#include "pages/PageManager.h"
 
 void GamePassPage::Open(LEVELTYPE leveType) {
-    if (PageContent::Open(content, "GamePassPage")) openedType = leveType;
+    if (!IsOpen()) openedType = leveType;
+    BasePage::Open();
 }
 
-// The last page of a passed level: closing it starts the next level, once per visit.
-void GamePassPage::Close() {
-    if (!PageContent::Close(content)) return;
-    if (GameManager::Instance) GameManager::Instance->StartGame();
+void GamePassPage::Open() {
+    Open(openedType);
 }
 
-bool GamePassPage::IsOpen() const {
-    return PageContent::IsOpen(content);
+void GamePassPage::OnClosed() {
+    Pages().PassPageClosed(PassPage::LevelComplete);
 }

@@ -1,16 +1,12 @@
 #pragma once
 // The surprise gift page offered every few levels.
-#include "runtime/Component.h"
+#include "pages/BasePage.h"
 
-namespace rt {
-class Node;
-}
-
-class GameSurpriseGiftPage : public rt::Component {
+class GameSurpriseGiftPage : public BasePage {
 public:
-    void Open();
-    void Close();
-    bool IsOpen() const;
+    GameSurpriseGiftPage() : BasePage({.name = "GameSurpriseGiftPage", .tweenId = "surpriseGiftPage"}) {}
 
-    rt::Node* content = nullptr;
+protected:
+    // Every way out leads on to the level-complete page.
+    void OnClosed() override;
 };

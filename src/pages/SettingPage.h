@@ -1,16 +1,8 @@
 #pragma once
-// The settings page: sound and vibration switches.
-#include "runtime/Component.h"
+// The settings page: sound and vibration switches, over the board.
+#include "pages/BasePage.h"
 
-namespace rt {
-class Node;
-}
-
-class SettingPage : public rt::Component {
+class SettingPage : public BasePage {
 public:
-    void Open();
-    void Close();
-    bool IsOpen() const;
-
-    rt::Node* content = nullptr;
+    SettingPage() : BasePage({.name = "SettingPage", .coversBoard = true}) {}
 };

@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ads/StatisticsController.h"
-#include "core/GameEventManager.h"
+#include "core/vocab/GameEventManager.h"
 #include "progress/PieceTemplateCheck.h"
 #include "progress/UserDataModel.h"
 #include "runtime/Assets.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/EnumModel.h"
+#include "core/vocab/EnumModel.h"
 
 class LevelDataModel {
 public:

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/EnumModel.h"
+#include "core/vocab/EnumModel.h"
 
 class UserDataModel {
 public:

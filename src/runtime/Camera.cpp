@@ -18,18 +18,29 @@ Vec2 HalfExtents(const Camera& camera) {
     return {halfHeight * camera.Aspect(), halfHeight};
 }
 
-Vec2 ScreenSize() {
+}  // namespace
+
+Vec2 Camera::TargetSize() const {
+    if (targetTexture)
+        return {static_cast<float>(std::max(targetTexture->width, 1)),
+                static_cast<float>(std::max(targetTexture->height, 1))};
     return {static_cast<float>(std::max(Screen::Width(), 1)),
             static_cast<float>(std::max(Screen::Height(), 1))};
 }
 
-}  // namespace
+Vec4 Camera::PixelRect() const {
+    const Vec2 target = TargetSize();
+    // The rectangle is clipped to the target, as a phone's screen clips a viewport.
+    const float x0 = std::clamp(viewport.x, 0.0f, 1.0f) * target.x;
+    const float y0 = std::clamp(viewport.y, 0.0f, 1.0f) * target.y;
+    const float x1 = std::clamp(viewport.x + viewport.width, 0.0f, 1.0f) * target.x;
+    const float y1 = std::clamp(viewport.y + viewport.height, 0.0f, 1.0f) * target.y;
+    return {x0, y0, std::max(x1 - x0, 1.0f), std::max(y1 - y0, 1.0f)};
+}
 
 float Camera::Aspect() const {
-    const int width = Screen::Width();
-    const int height = Screen::Height();
-    if (width <= 0 || height <= 0) return 1.0f;
-    return static_cast<float>(width) / static_cast<float>(height);
+    const Vec4 rect = PixelRect();
+    return rect.z / rect.w;
 }
 
 Mat4 Camera::ViewMatrix() const {
@@ -55,12 +66,14 @@ Vec3 Camera::WorldToScreenPoint(const Vec3& world) const {
         const float depth = std::abs(local.z) < 1e-6f ? std::copysign(1e-6f, local.z) : local.z;
         ndc /= depth;
     }
-    const Vec2 pixels = (ndc + 1.0f) * 0.5f * ScreenSize();
+    const Vec4 rect = PixelRect();
+    const Vec2 pixels = Vec2(rect) + (ndc + 1.0f) * 0.5f * Vec2(rect.z, rect.w);
     return {pixels.x, pixels.y, local.z};
 }
 
 Vec3 Camera::ScreenToWorldPoint(const Vec3& screen) const {
-    const Vec2 ndc = Vec2(screen) / ScreenSize() * 2.0f - 1.0f;
+    const Vec4 rect = PixelRect();
+    const Vec2 ndc = (Vec2(screen) - Vec2(rect)) / Vec2(rect.z, rect.w) * 2.0f - 1.0f;
     Vec2 xy = ndc * HalfExtents(*this);
     if (!orthographic) xy *= screen.z;
     const Node& node = GetNode();

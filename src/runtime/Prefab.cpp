@@ -22,6 +22,9 @@ struct MeshDesc {
     Vec3 size{1.0f};
     Vec3 offset{0.0f};
     Vec4 color{1.0f};
+    std::optional<float> shine;
+    float radius = 0.0f;
+    bool castShadows = true;
 };
 
 struct ColliderDesc {
@@ -30,10 +33,15 @@ struct ColliderDesc {
     int layer = 0;
 };
 
+// Unset fields keep the component's defaults.
 struct ParticlesDesc {
     Vec4 color{1.0f};
     int count = 20;
     float duration = 1.0f;
+    std::optional<Vec4> endColor;
+    std::optional<Vec2> lifetime, speed, size;
+    std::optional<float> spread, gravity, drag, radius;
+    bool playOnEnable = false;
 };
 
 struct ComponentDesc {
@@ -194,19 +202,25 @@ private:
         if (auto* s = Field(v, "size")) mesh.size = Vector(*s, Join(where, "size"));
         if (auto* s = Field(v, "offset")) mesh.offset = Vector(*s, Join(where, "offset"));
         if (auto* s = Field(v, "color")) mesh.color = Color(*s, Join(where, "color"));
+        if (auto* s = Field(v, "shine")) mesh.shine = Fraction(*s, Join(where, "shine"));
+        if (auto* s = Field(v, "radius")) mesh.radius = Number(*s, Join(where, "radius"), 0.0f);
+        if (auto* s = Field(v, "castShadows")) mesh.castShadows = Bool(*s, Join(where, "castShadows"));
         return mesh;
     }
 
     MeshShape Shape(const json& v, const std::string& where) const {
-        static const std::pair<const char*, MeshShape> shapes[] = {{"box", MeshShape::Box},
-                                                                   {"cylinder", MeshShape::Cylinder},
-                                                                   {"sphere", MeshShape::Sphere},
-                                                                   {"cone", MeshShape::Cone},
-                                                                   {"quad", MeshShape::Quad}};
+        static const std::pair<const char*, MeshShape> shapes[] = {
+            {"box", MeshShape::Box},         {"cylinder", MeshShape::Cylinder},
+            {"sphere", MeshShape::Sphere},   {"cone", MeshShape::Cone},
+            {"quad", MeshShape::Quad},       {"roundedBox", MeshShape::RoundedBox},
+            {"capsule", MeshShape::Capsule}, {"torus", MeshShape::Torus},
+            {"wedge", MeshShape::Wedge}};
         const std::string name = String(v, where);
         for (const auto& [key, shape] : shapes)
             if (name == key) return shape;
-        Fail(where, "must be one of box, cylinder, sphere, cone, quad (not \"" + name + "\")");
+        Fail(where,
+             "must be one of box, roundedBox, cylinder, cone, sphere, capsule, torus, wedge, quad (not \"" +
+                 name + "\")");
     }
 
     ColliderDesc Collider(const json& v, const std::string& where, int nodeLayer) const {
@@ -225,7 +239,31 @@ private:
         if (auto* s = Field(v, "color")) particles.color = Color(*s, Join(where, "color"));
         if (auto* s = Field(v, "count")) particles.count = Integer(*s, Join(where, "count"), 0, 100000);
         if (auto* s = Field(v, "duration")) particles.duration = Number(*s, Join(where, "duration"), 0.0f);
+        if (auto* s = Field(v, "endColor")) particles.endColor = Color(*s, Join(where, "endColor"));
+        if (auto* s = Field(v, "lifetime")) particles.lifetime = Range(*s, Join(where, "lifetime"));
+        if (auto* s = Field(v, "speed")) particles.speed = Range(*s, Join(where, "speed"));
+        if (auto* s = Field(v, "size")) particles.size = Range(*s, Join(where, "size"));
+        if (auto* s = Field(v, "spread")) particles.spread = Number(*s, Join(where, "spread"), 0.0f);
+        if (auto* s = Field(v, "gravity")) particles.gravity = Number(*s, Join(where, "gravity"));
+        if (auto* s = Field(v, "drag")) particles.drag = Number(*s, Join(where, "drag"), 0.0f);
+        if (auto* s = Field(v, "radius")) particles.radius = Number(*s, Join(where, "radius"), 0.0f);
+        if (auto* s = Field(v, "playOnEnable"))
+            particles.playOnEnable = Bool(*s, Join(where, "playOnEnable"));
         return particles;
+    }
+
+    float Fraction(const json& v, const std::string& where) const {
+        const float value = Number(v, where, 0.0f);
+        if (value > 1.0f) Fail(where, "must be from 0 to 1");
+        return value;
+    }
+
+    // A number (both ends) or [from, to], neither below 0.
+    Vec2 Range(const json& v, const std::string& where) const {
+        if (v.is_number()) return Vec2(Number(v, where, 0.0f));
+        if (!v.is_array() || v.size() != 2) Fail(where, "must be a number or [from, to]");
+        const Vec2 range{Number(v[0], Index(where, 0), 0.0f), Number(v[1], Index(where, 1), 0.0f)};
+        return range;
     }
 
     std::vector<ComponentDesc> Components(const json& v, const std::string& where) const {
@@ -326,6 +364,27 @@ void BuildTree(Node& node, const NodeDesc& desc, std::vector<BuiltNode>& built) 
     }
 }
 
+void ApplyParticleLook(ParticleEffect& particles, const ParticlesDesc& desc) {
+    if (desc.endColor) particles.endColor = *desc.endColor;
+    if (desc.lifetime) {
+        particles.lifetimeMin = desc.lifetime->x;
+        particles.lifetimeMax = desc.lifetime->y;
+    }
+    if (desc.speed) {
+        particles.speedMin = desc.speed->x;
+        particles.speedMax = desc.speed->y;
+    }
+    if (desc.size) {
+        particles.startSize = desc.size->x;
+        particles.endSize = desc.size->y;
+    }
+    if (desc.spread) particles.spread = *desc.spread;
+    if (desc.gravity) particles.gravity = *desc.gravity;
+    if (desc.drag) particles.drag = *desc.drag;
+    if (desc.radius) particles.radius = *desc.radius;
+    particles.playOnEnable = desc.playOnEnable;
+}
+
 void AddBuiltInComponents(Node& node, const NodeDesc& desc) {
     if (desc.mesh) {
         auto* mesh = node.AddComponent<MeshRenderer>();
@@ -333,6 +392,9 @@ void AddBuiltInComponents(Node& node, const NodeDesc& desc) {
         mesh->size = desc.mesh->size;
         mesh->offset = desc.mesh->offset;
         mesh->color = desc.mesh->color;
+        if (desc.mesh->shine) mesh->shine = *desc.mesh->shine;
+        mesh->radius = desc.mesh->radius;
+        mesh->castShadows = desc.mesh->castShadows;
     }
     if (desc.collider)
         node.AddComponent<BoxCollider>(desc.collider->size, desc.collider->center, desc.collider->layer);
@@ -341,6 +403,7 @@ void AddBuiltInComponents(Node& node, const NodeDesc& desc) {
         particles->color = desc.particles->color;
         particles->count = desc.particles->count;
         particles->duration = desc.particles->duration;
+        ApplyParticleLook(*particles, *desc.particles);
     }
     if (desc.clips) {
         auto* animator = node.AddComponent<Animator>();

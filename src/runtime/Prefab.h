@@ -5,10 +5,14 @@
 //   "name": "Sofa",
 //   "position": [0,0,0], "rotation": [0,0,0], "scale": [1,1,1],      // local; rotation = Euler degrees
 //   "active": true, "layer": 0,
-//   "mesh": {"shape": "box"|"cylinder"|"sphere"|"cone"|"quad",
-//            "size": [x,y,z], "offset": [x,y,z], "color": [r,g,b,a] or "#rrggbb"},
+//   "mesh": {"shape": "box"|"roundedBox"|"cylinder"|"cone"|"sphere"|"capsule"|"torus"|"wedge"|"quad",
+//            "size": [x,y,z], "offset": [x,y,z], "color": [r,g,b,a] or "#rrggbb",
+//            "shine": 0.25, "radius": 0.05, "castShadows": true},   // shapes: see MeshRenderer.h
 //   "collider": {"size": [x,y,z], "center": [x,y,z], "layer": 11},
-//   "particles": {"color": [r,g,b,a], "count": 20, "duration": 1.0},
+//   "particles": {"color": [r,g,b,a], "count": 20, "duration": 1.0,    // see ParticleEffect.h
+//                 "endColor": [r,g,b,a], "lifetime": [min,max], "speed": [min,max],
+//                 "size": [start,end], "spread": 60, "gravity": 2, "drag": 1, "radius": 0.1,
+//                 "playOnEnable": false},                   // a range may also be one number
 //   "components": [{"type": "CarController", "params": {...}}],
 //   "clips": {"Take 001": {"length": 1.0,
 //             "tracks": [{"path": "DoorLeft", "property": "rotation"|"position"|"scale"|"active",

@@ -1,14 +1,11 @@
 #include "scene/CarController.h"
 
-#include <algorithm>
-
-#include "core/FurnitureController.h"
-#include "core/GameManager.h"
 #include "runtime/Animator.h"
 #include "runtime/Log.h"
 #include "runtime/Node.h"
 #include "runtime/ParticleEffect.h"
 #include "runtime/Prefab.h"
+#include "scene/CarGamePort.h"
 #include "scene/GameAudioManager.h"
 #include "scene/GameHaptics.h"
 
@@ -49,6 +46,11 @@ void PlayEffect(rt::ParticleEffect* effect) {
 
 }  // namespace
 
+CarController::CarController() : game_(&CarGamePort::Nobody()) {}
+
+CarController::CarController(nlohmann::json prefabParams)
+    : params_(std::move(prefabParams)), game_(&CarGamePort::Nobody()) {}
+
 void CarController::RegisterComponent() {
     if (rt::ComponentRegistry::Has("CarController")) return;
     rt::ComponentRegistry::Register("CarController", [](rt::Node& node, const nlohmann::json& params) {
@@ -59,6 +61,11 @@ void CarController::RegisterComponent() {
 void CarController::Awake() {
     initPosition = GetNode().Position();
     ResolveReferences();
+}
+
+void CarController::Wire(CarGamePort& game, GameAudioManager& audio) {
+    game_ = &game;
+    audio_ = &audio;
 }
 
 void CarController::ResolveReferences() {
@@ -128,7 +135,7 @@ void CarController::PlayMoveIn(rt::Node* funitureParent, const rt::Vec3& /*furtu
     driveIn->SetEase(rt::Ease::InOutBack);
     seq->Insert(kMoveStart, driveIn);
     seq->InsertCallback(kMoveStart + kMoveSeconds, [this] {
-        if (GameAudioManager::Instance) GameAudioManager::Instance->PlayBrake();
+        if (audio_) audio_->PlayBrake();
         PlayEffect(effectCarSkid);
     });
     seq->Insert(kMoveStart, rt::tween::LocalRotate(*funitureParent, rt::Vec3(0.0f, 360.0f, 0.0f),
@@ -143,7 +150,7 @@ void CarController::PlayMoveIn(rt::Node* funitureParent, const rt::Vec3& /*furtu
 // steps are placed at absolute times of PlayMoveIn's timeline.
 rt::SequenceHandle CarController::MoveUpFurniture(rt::Node* funitureParent, rt::SequenceHandle seq,
                                                   float height) {
-    const std::vector<rt::Node*> pieces = PilePieces(funitureParent);
+    const std::vector<rt::Node*> pieces = game_->PilePieces(*funitureParent);
     const int n = static_cast<int>(pieces.size());
     std::vector<float> startHeights;
     startHeights.reserve(pieces.size());
@@ -172,26 +179,12 @@ rt::SequenceHandle CarController::MoveUpFurniture(rt::Node* funitureParent, rt::
     return seq;
 }
 
-std::vector<rt::Node*> CarController::PilePieces(rt::Node* funitureParent) const {
-    std::vector<rt::Node*> pieces;
-    if (GameManager::Instance && GameManager::Instance->level) {
-        for (FurnitureController* piece : GameManager::Instance->GetFurnitureList())
-            if (piece) pieces.push_back(&piece->GetNode());
-        return pieces;
-    }
-    // Without a level in play (a display or a test rig) the pile's own children, lowest first.
-    pieces = funitureParent->Children();
-    std::stable_sort(pieces.begin(), pieces.end(),
-                     [](const rt::Node* a, const rt::Node* b) { return a->Position().y < b->Position().y; });
-    return pieces;
-}
-
 void CarController::OnPileLanded(rt::Node* funitureParent) {
     if (loadPositionTransform && loadPositionTransform->Parent())
         funitureParent->SetParent(loadPositionTransform->Parent(), true);
     funitureParent->SetLocalScale(rt::Vec3(kLoadedScale));
     PlayEffect(effectFurnitureLoad);
-    if (GameAudioManager::Instance) GameAudioManager::Instance->PlayDrop();
+    if (audio_) audio_->PlayDrop();
     GameHaptics::MediumImpact();
 }
 
@@ -231,11 +224,11 @@ rt::Routine CarController::CloseDoorStep(int step, const char* clip, rt::Particl
     PlayClip(clip);
     PlayEffect(effect);
     if (door == CARDOOR::BEHIND) StartRoutine(PlayTakeFour());
-    if (GameManager::Instance) GameManager::Instance->PlayEffectDoorClose(door);
+    game_->PlayEffectDoorClose(door);
     co_await rt::WaitSeconds{kDoorSoundDelay};
-    if (GameAudioManager::Instance) GameAudioManager::Instance->PlayClose();
+    if (audio_) audio_->PlayClose();
     GameHaptics::MediumImpact();
-    if (GameManager::Instance) GameManager::Instance->PlayGameClunkAnimation();
+    game_->PlayGameClunkAnimation();
 }
 
 rt::Routine CarController::PlayTakeFour() {
@@ -244,9 +237,9 @@ rt::Routine CarController::PlayTakeFour() {
     PlayEffect(effectCarStartUp);
     co_await rt::WaitSeconds{kDepartDelay};
     PlayClip("Take 004");
-    if (GameAudioManager::Instance) GameAudioManager::Instance->PlayDepart();
+    if (audio_) audio_->PlayDepart();
     co_await rt::WaitSeconds{kDriveAwaySeconds};
-    if (GameManager::Instance) GameManager::Instance->GamePassOption();
+    game_->GamePassOption();
 }
 
 void CarController::PlayCar05() {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/EnumModel.h"
+#include "core/vocab/EnumModel.h"
 #include "runtime/Component.h"
 #include "runtime/Math.h"
 #include "runtime/Routine.h"
@@ -17,17 +17,24 @@ class Node;
 class ParticleEffect;
 }  // namespace rt
 
+class CarGamePort;
+class GameAudioManager;
+
 class CarController : public rt::Component {
 public:
-    CarController() = default;
+    CarController();
     // `prefabParams` name the child paths of the references (see Awake); absent ones fall back to
     // the paths the truck prefabs use.
-    explicit CarController(nlohmann::json prefabParams) : params_(std::move(prefabParams)) {}
+    explicit CarController(nlohmann::json prefabParams);
 
     // Makes "CarController" known to prefabs; safe to call more than once.
     static void RegisterComponent();
 
     void Awake() override;  // initPosition, and resolves the child references of the prefab
+
+    // The game this truck serves and the sounds it plays; a truck left unwired tells nobody and
+    // plays no sound.
+    void Wire(CarGamePort& game, GameAudioManager& audio);
 
     void Init();
     void PlayMoveIn(rt::Node* funitureParent, const rt::Vec3& furtureRootPos, std::function<void()> callBack);
@@ -55,10 +62,10 @@ private:
     rt::Node* FindChildParam(const char* field, const char* defaultPath) const;
     rt::ParticleEffect* FindEffectParam(const char* field, const char* defaultPath) const;
     void PlayClip(const std::string& clip);
-    // The pile's pieces in the level's order (lowest first).
-    std::vector<rt::Node*> PilePieces(rt::Node* funitureParent) const;
     void OnPileLanded(rt::Node* funitureParent);
     rt::Routine CloseDoorStep(int step, const char* clip, rt::ParticleEffect* effect, CARDOOR door);
 
     nlohmann::json params_;
+    CarGamePort* game_;
+    GameAudioManager* audio_ = nullptr;
 };

@@ -1,6 +1,6 @@
 #pragma once
 // The board's particle effects: flip landings and cover landings. Each is one reused node.
-#include "core/EnumModel.h"
+#include "core/vocab/EnumModel.h"
 #include "runtime/Component.h"
 #include "runtime/Math.h"
 #include "runtime/Routine.h"

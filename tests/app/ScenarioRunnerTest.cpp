@@ -154,9 +154,7 @@ TEST(ScenarioRunnerTest, UndoAndResetRestoreTheLaidOutBoard) {
     ASSERT_GE(moves.size(), 2u);
 
     auto play = [&](const rules::Move& move) {
-        runner.ExecuteLine("slide " + std::to_string(move.from.row) + " " + std::to_string(move.from.col) +
-                               " " + rules::DirName(move.dir),
-                           out);
+        runner.ExecuteLine(SlideLine(move.from, move.dir), out);
         runner.ExecuteLine("settle", out);
     };
     play(moves[0]);
@@ -326,6 +324,20 @@ TEST(ScenarioRunnerTest, BrokenLevelFileStopsStartWithoutTouchingProgress) {
     EXPECT_NE(result.errors.find("line 1: start:"), std::string::npos) << result.errors;
     EXPECT_NE(result.errors.find("GameData/Level"), std::string::npos) << result.errors;
     EXPECT_EQ(rt::SqliteStore(store.string()).GetInt("userNormalPassLevel"), 12);
+}
+
+TEST(ScenarioRunnerTest, AGameSceneThatCannotBeBuiltStopsStartNamingTheFile) {
+    TempDir dir;
+    const fs::path assets = dir / "assets";
+    fs::copy(TRUCKLOAD_TEST_ASSETS, assets, fs::copy_options::recursive);
+    fs::remove(assets / "Prefabs" / "Game" / "Cover.json");
+
+    GameOptions options;
+    options.assetsDir = assets.string();
+    const ScenarioResult result = RunScenario("start\n", options);
+    EXPECT_EQ(result.exitCode, kExitFailure);
+    EXPECT_NE(result.errors.find("line 1: start:"), std::string::npos) << result.errors;
+    EXPECT_NE(result.errors.find("Prefabs/Game/Cover"), std::string::npos) << result.errors;
 }
 
 // Before, the dump threw on the first byte that is not UTF-8 and the run stopped.

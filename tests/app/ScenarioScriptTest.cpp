@@ -26,9 +26,8 @@ TEST(ScenarioScriptTest, ParsesEveryCommand) {
     ASSERT_TRUE(slide);
     EXPECT_EQ(slide->verb, ScriptVerb::Slide);
     EXPECT_EQ(slide->line, 4);
-    EXPECT_EQ(slide->row, 2);
-    EXPECT_EQ(slide->col, 1);
-    EXPECT_EQ(slide->direction, SlideDirection::Left);
+    EXPECT_EQ(slide->cell, RowColModel(2, 1));
+    EXPECT_EQ(slide->direction, GAMEDIRECT::LEFT);
 
     EXPECT_EQ(ParseScriptLine("frames 12", 1)->frames, 12);
     EXPECT_DOUBLE_EQ(ParseScriptLine("wait 0.25", 1)->seconds, 0.25);

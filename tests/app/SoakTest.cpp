@@ -103,6 +103,7 @@ std::string BookkeepingFault(GameManager& game) {
         fault << pieces.size() << " pieces in " << bases << " stacks but " << level.UnDoFurnitureList().size()
               << " recorded flips; ";
     if (level.LockCnt() != 0) fault << "lock is " << level.LockCnt() << " at rest; ";
+    if (level.LiveHolds() != 0) fault << level.LiveHolds() << " holds of the lock alive at rest; ";
     return fault.str();
 }
 
@@ -172,9 +173,7 @@ private:
     void RandomSlide() {
         const auto stacks = runner_.CurrentBoard().Stacks();
         const auto& stack = stacks[static_cast<std::size_t>(Pick(0, static_cast<int>(stacks.size()) - 1))];
-        static const char* const kDirections[] = {"left", "right", "up", "down"};
-        Do("slide " + std::to_string(stack.base.row) + " " + std::to_string(stack.base.col) + " " +
-           kDirections[Pick(0, 3)]);
+        Do(SlideLine(stack.base, kSlideDirections[static_cast<std::size_t>(Pick(0, 3))]));
     }
 
     ScenarioRunner& runner_;

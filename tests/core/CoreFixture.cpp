@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/GameScene.h"
 #include "core/HoldModel.h"
 #include "progress/ApplicationModel.h"
 #include "progress/UserDataModel.h"
@@ -13,7 +14,6 @@
 #include "runtime/Node.h"
 #include "runtime/Random.h"
 #include "runtime/Scene.h"
-#include "scene/GameScene.h"
 
 namespace {
 
@@ -86,6 +86,15 @@ void CoreFixture::LoadGame() {
     ASSERT_TRUE(Game().level);
 }
 
+void CoreFixture::PlayPastTheTutorial(const Board& board) {
+    constexpr int kTutorialLevels = 5;
+    constexpr int kLevelsAfter = 2;
+    UseNormalLevels(std::vector<Board>(kTutorialLevels + kLevelsAfter, board));
+    SetNormalPassed(kTutorialLevels);
+    LoadGame();
+    Settle();
+}
+
 void CoreFixture::Settle(double maxSeconds) {
     const bool settled =
         app->RunUntil([this] { return Game().LockCnt() <= 0 && !Game().IsAnimating(); }, maxSeconds);
@@ -116,22 +125,7 @@ void CoreFixture::Slide(const FurnitureController* piece, const rt::Vec2& delta)
 
 void CoreFixture::SlideToward(const FurnitureController* piece, GAMEDIRECT direction) {
     constexpr float kDistance = 80.0f;
-    switch (direction) {
-        case GAMEDIRECT::LEFT:
-            Slide(piece, {-kDistance, 0.0f});
-            break;
-        case GAMEDIRECT::RIGHT:
-            Slide(piece, {kDistance, 0.0f});
-            break;
-        case GAMEDIRECT::UP:
-            Slide(piece, {0.0f, kDistance});
-            break;
-        case GAMEDIRECT::DOWN:
-            Slide(piece, {0.0f, -kDistance});
-            break;
-        case GAMEDIRECT::UNKNOWN:
-            break;
-    }
+    Slide(piece, ScreenVector(direction) * kDistance);
 }
 
 void CoreFixture::FlipAndSettle(int row, int col, GAMEDIRECT direction) {

@@ -12,7 +12,7 @@
 #include "ads/TestAdService.h"
 #include "core/FurnitureController.h"
 #include "core/GameManager.h"
-#include "core/RowColModel.h"
+#include "core/vocab/RowColModel.h"
 #include "runtime/Application.h"
 #include "runtime/Audio.h"
 #include "runtime/Haptics.h"
@@ -31,6 +31,9 @@ protected:
     void SetNormalPassed(int passed);
     // Builds the game scene and runs its first frame, which starts the first level.
     void LoadGame();
+    // Loads the game at normal level 6, the first past the tutorial, and every level after it
+    // playing `board`, and settles.
+    void PlayPastTheTutorial(const Board& board);
     // Frames until the input lock is 0 and nothing animates; fails the test on a time-out.
     void Settle(double maxSeconds = 10.0);
     void Step(int frames = 1) { app->Step(frames); }

@@ -1,5 +1,5 @@
 #include "CoreFixture.h"
-#include "core/GameEventManager.h"
+#include "core/vocab/GameEventManager.h"
 #include "runtime/BoxCollider.h"
 #include "runtime/Node.h"
 #include "runtime/Prefab.h"

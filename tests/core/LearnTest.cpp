@@ -168,7 +168,7 @@ TEST_F(CoreFixture, HintFollowsFlipsUndoAndReset) {
 
     FlipAndSettle(0, 2, GAMEDIRECT::LEFT);
     ASSERT_EQ(Learn().shownStart, PieceAt(0, 0));
-    PageManager::Instance->gamePage->StartRoutine(Game().ResetOption());
+    PageManager::Instance->gamePage->OnResetBtnClick();
     Step(3);
     EXPECT_EQ(Learn().shownStart, PieceAt(0, 0)) << "the reset keeps the old hint while it runs";
     Settle();

@@ -1,6 +1,6 @@
 #include "CoreFixture.h"
-#include "core/GameEventManager.h"
 #include "core/HoldModel.h"
+#include "core/vocab/GameEventManager.h"
 #include "runtime/Node.h"
 #include "runtime/Scene.h"
 

@@ -46,16 +46,13 @@ void ExpectState(const FurnitureController* piece, const PieceState& expected) {
 class UndoFixture : public CoreFixture {
 protected:
     void Play(const Board& board) {
-        UseNormalLevels(std::vector<Board>(6, board));
-        SetNormalPassed(5);
-        LoadGame();
-        Settle();
+        PlayPastTheTutorial(board);
         for (FurnitureController* piece : Level().FurnitureList()) laidOut.push_back(StateOf(piece));
     }
     void ExpectLaidOut() {
         for (std::size_t i = 0; i < laidOut.size(); ++i) ExpectState(Level().FurnitureList()[i], laidOut[i]);
     }
-    void StartReset() { Hud().StartRoutine(Game().ResetOption()); }
+    void StartReset() { Hud().OnResetBtnClick(); }
 
     std::vector<PieceState> laidOut;
 };

@@ -46,13 +46,13 @@ TEST_F(PlayerFixture, WholeTutorialLevelFromStartToTheNextLevel) {
     ASSERT_TRUE(furniture->currentRowCol.Equals(middle->initRowCol));
     EXPECT_EQ(learn.shownStart, first);
 
-    Game().UNDOOption();
+    hud.OnUNDOBtnClick();
     Settle();
     EXPECT_TRUE(furniture->currentRowCol.Equals(furniture->initRowCol));
 
     PlayerSlide(furniture, {-80.0f, 0.0f});
     Settle();
-    hud.StartRoutine(Game().ResetOption());
+    hud.OnResetBtnClick();
     Settle();
     EXPECT_TRUE(Level().UnDoFurnitureList().empty());
     EXPECT_EQ(CountEvents("game_reset_button_click"), 1);
@@ -65,7 +65,7 @@ TEST_F(PlayerFixture, WholeTutorialLevelFromStartToTheNextLevel) {
 
     ASSERT_TRUE(app->RunUntil([&] { return hud.passButtonShown; }, 5.0));
     for (int tap = 0; tap < 4; ++tap) {
-        hud.OnPassBtnClick();
+        hud.OnPassGameBtnClick();
         Step(3);
     }
     EXPECT_EQ(Level().Car()->takeStep, 3);
@@ -73,7 +73,7 @@ TEST_F(PlayerFixture, WholeTutorialLevelFromStartToTheNextLevel) {
     EXPECT_EQ(UserDataModel::Instance()->NormalPassLevel(), 2);
     EXPECT_EQ(CountEvents("game_finish"), 1);
 
-    Game().StartGame();
+    PageManager::Instance->gamePassPage->Close();
     Settle();
     EXPECT_EQ(Level().LvId(), 3);
     EXPECT_EQ(Level().FurnitureList().size(), 2u);

@@ -5,7 +5,7 @@
 
 #include "ProgressFixture.h"
 #include "ads/StatisticsController.h"
-#include "core/GameEventManager.h"
+#include "core/vocab/GameEventManager.h"
 #include "runtime/Prefab.h"
 #include "runtime/Random.h"
 

@@ -180,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadPrefab{"RootNotObject", "[1, 2]", "\"the prefab\" must be an object"},
         BadPrefab{"ChildNotObject", R"({"children": [{}, 5]})", "\"children[1]\" must be an object"},
         BadPrefab{"ShortVector", R"({"mesh": {"size": [1, 2]}})", "\"mesh.size\" must be an array of 3"},
-        BadPrefab{"UnknownShape", R"({"mesh": {"shape": "torus"}})", "\"mesh.shape\""},
+        BadPrefab{"UnknownShape", R"({"mesh": {"shape": "pyramid"}})", "\"mesh.shape\""},
         BadPrefab{"BadHex", R"({"mesh": {"color": "#12345"}})", "\"mesh.color\""},
         BadPrefab{"LayerOutOfRange", R"({"children": [{"collider": {"layer": 40}}]})",
                   "\"children[0].collider.layer\" must be an integer from 0 to 31"},

@@ -4,32 +4,43 @@
 #include <vector>
 
 #include "SceneFixture.h"
-#include "core/GameManager.h"
 #include "progress/ApplicationModel.h"
 #include "runtime/Animator.h"
 #include "runtime/Node.h"
 #include "runtime/ParticleEffect.h"
 #include "runtime/Prefab.h"
 #include "scene/CarController.h"
+#include "scene/CarGamePort.h"
 #include "scene/GameAudioManager.h"
 
 namespace {
 
 using scenetest::Frames;
 
-// A truck of the first skin under a truck root, shown, with a pile holder of stacked pieces
-// beside it; no puzzle controller, so the truck takes the holder's children as the pile.
+// What the truck tells its game; the pile is the holder's own children, as for a truck of no level.
+struct GameRecorder : CarGamePort {
+    void PlayEffectDoorClose(CARDOOR door) override { doorsClosing.push_back(door); }
+    void PlayGameClunkAnimation() override { ++clunks; }
+    void GamePassOption() override { ++passes; }
+
+    std::vector<CARDOOR> doorsClosing;
+    int clunks = 0;
+    int passes = 0;
+};
+
+// A truck of the first skin under a truck root, shown, wired to a recording game, with a pile
+// holder of stacked pieces beside it.
 class CarControllerTest : public scenetest::SceneTest {
 protected:
     void SetUp() override {
         SceneTest::SetUp();
-        ASSERT_EQ(GameManager::Instance, nullptr);
         CarController::RegisterComponent();
         CreateGameAudio(*scene);
         carRoot = scene->CreateNode("CarRoot");
         rt::Node* truck = rt::Assets::LoadPrefab("Prefabs/Cars/Auto Truck").Instantiate(*carRoot);
         car = truck->GetComponent<CarController>();
         ASSERT_NE(car, nullptr);
+        car->Wire(game, *GameAudioManager::Instance);
         truck->SetActive(true);
         pile = scene->CreateNode("Pile", carRoot);
         pile->SetLocalPosition(rt::Vec3(0.5f, 0.0f, -2.0f));
@@ -60,6 +71,7 @@ protected:
 
     const std::string& Clip() const { return car->_animator->Playing(); }
 
+    GameRecorder game;
     rt::Node* carRoot = nullptr;
     rt::Node* pile = nullptr;
     std::vector<rt::Node*> pieces;
@@ -151,11 +163,14 @@ TEST_F(CarControllerTest, DoorsCloseInOrderOnePerTapThenTheTruckDeparts) {
     EXPECT_EQ(car->takeStep, 1);
     EXPECT_EQ(Clip(), "Take 001");
     EXPECT_EQ(car->effectCarDoorOne->PlayCount(), 1);
+    EXPECT_EQ(game.doorsClosing, std::vector<CARDOOR>{CARDOOR::INSITE});
     EXPECT_EQ(PlayCount("close"), 0);
+    EXPECT_EQ(game.clunks, 0);
 
     Step(Frames(0.2f));
     EXPECT_EQ(PlayCount("close"), 1);
     EXPECT_EQ(Pulses(), 1u);
+    EXPECT_EQ(game.clunks, 1);
 
     car->CloseDoor();
     EXPECT_EQ(car->takeStep, 2);
@@ -188,11 +203,25 @@ TEST_F(CarControllerTest, DoorsCloseInOrderOnePerTapThenTheTruckDeparts) {
     EXPECT_EQ(car->RunningRoutineCount(), 1u);
     Step(Frames(2.0f) - 1);
     EXPECT_EQ(car->RunningRoutineCount(), 1u);
+    EXPECT_EQ(game.passes, 0);
     Step();
     EXPECT_EQ(car->RunningRoutineCount(), 0u);
+    EXPECT_EQ(game.passes, 1);
     EXPECT_EQ(car->takeStep, 4);
     EXPECT_EQ(Played().size(), playedBefore);
     EXPECT_EQ(PlayCount("close"), 3);
+    EXPECT_EQ(game.clunks, 3);
+    EXPECT_EQ(game.doorsClosing, (std::vector<CARDOOR>{CARDOOR::INSITE, CARDOOR::OUTSITE, CARDOOR::BEHIND}));
+}
+
+TEST_F(CarControllerTest, ATruckNoGameDrivesTellsNobodyAndIsSilent) {
+    rt::Node* display = rt::Assets::LoadPrefab("Prefabs/RewardCar/Auto Truck").Instantiate(*carRoot);
+    auto* parked = display->GetComponent<CarController>();
+    for (int tap = 0; tap < 3; ++tap) parked->CloseDoor();
+    Step(Frames(3.0f));
+    EXPECT_EQ(parked->takeStep, 4);
+    EXPECT_TRUE(Played().empty());
+    EXPECT_TRUE(game.doorsClosing.empty());
 }
 
 TEST_F(CarControllerTest, TwoQuickTapsCloseTwoDoorsEachWithItsOwnSoundLater) {

@@ -6,6 +6,10 @@
 #include <vector>
 
 #include "SceneFixture.h"
+#include "ads/AdManager.h"
+#include "ads/StatisticsController.h"
+#include "ads/TestAdService.h"
+#include "app/GameScene.h"
 #include "core/GameLearnController.h"
 #include "core/GameManager.h"
 #include "pages/FlyCoinManager.h"
@@ -30,7 +34,6 @@
 #include "scene/CarController.h"
 #include "scene/GameAudioManager.h"
 #include "scene/GameEffectsModel.h"
-#include "scene/GameScene.h"
 #include "scene/SceneCameraRoot.h"
 
 namespace {
@@ -46,6 +49,8 @@ protected:
         SceneTest::SetUp();
         ASSERT_EQ(GameManager::Instance, nullptr);
         ASSERT_EQ(PageManager::Instance, nullptr);
+        stats = std::make_unique<StatisticsController>();
+        ads = std::make_unique<AdManager>(std::make_shared<TestAdService>());
         BuildGameScene(*scene);
         manager = GameManager::Instance;
         ASSERT_NE(manager, nullptr);
@@ -53,6 +58,9 @@ protected:
     }
 
     void TearDown() override {
+        scene.reset();
+        ads.reset();
+        stats.reset();
         if (progressSet_) {
             ApplicationModel::ResetForTests();
             UserDataModel::ResetInstance();
@@ -69,10 +77,13 @@ protected:
         level.arrange2DList = {{0, 0, -1, -1}, {-1, -1, -1, -1}};
         ApplicationModel::levelDataList = {level};
         ApplicationModel::userData = UserDataModel::Instance();
+        ApplicationModel::showSurpriseGiftLastPassLevelCnt = 4;  // as start-up leaves it
     }
 
     const GameUIModel& Ui() const { return manager->gameUI; }
 
+    std::unique_ptr<StatisticsController> stats;
+    std::unique_ptr<AdManager> ads;
     GameManager* manager = nullptr;
 
 private:
@@ -107,6 +118,28 @@ TEST_F(GameSceneTest, WiresEveryReferenceThePuzzleControllerReads) {
     ASSERT_NE(ui.adBreak, nullptr);
     EXPECT_FALSE(ui.adBreak->ActiveSelf());
     EXPECT_NE(GameAudioManager::Instance, nullptr);
+    EXPECT_NO_THROW(manager->CheckWiring());
+}
+
+TEST_F(GameSceneTest, AMissingReferenceOrServiceFailsLoudlyNamingIt) {
+    manager->gameUI.gameClunk = nullptr;
+    manager->gameUI.bonusCubeList.clear();
+    try {
+        manager->CheckWiring();
+        ADD_FAILURE() << "no error";
+    } catch (const std::logic_error& e) {
+        EXPECT_NE(std::string(e.what()).find("gameUI.gameClunk"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("gameUI.bonusCubeList"), std::string::npos) << e.what();
+    }
+
+    scene = std::make_unique<rt::Scene>("scene-test");
+    ads.reset();
+    try {
+        BuildGameScene(*scene);
+        ADD_FAILURE() << "no error";
+    } catch (const std::logic_error& e) {
+        EXPECT_NE(std::string(e.what()).find("the ad service"), std::string::npos) << e.what();
+    }
 }
 
 TEST_F(GameSceneTest, TutorialHasFiveFlatDotsAndAFinger) {

@@ -8,7 +8,8 @@
 #include "SceneFixture.h"
 #include "ads/AdManager.h"
 #include "ads/TestAdService.h"
-#include "core/GameEventManager.h"
+#include "core/GameManager.h"
+#include "core/vocab/GameEventManager.h"
 #include "pages/BasePage.h"
 #include "pages/FlyCoinManager.h"
 #include "pages/FurnitureGiftPage.h"
@@ -21,28 +22,58 @@
 #include "pages/SettingPage.h"
 #include "runtime/Animator.h"
 #include "runtime/Node.h"
+#include "runtime/Tween.h"
+#include "scene/GameAudioManager.h"
 
 namespace {
 
+// A page registry wired to a puzzle controller that is held back (no level starts by itself),
+// a test ad service and the sound manager.
 class PagesTest : public scenetest::SceneTest {
 protected:
     void SetUp() override {
         SceneTest::SetUp();
         ASSERT_EQ(PageManager::Instance, nullptr);
+        rt::Node* gameNode = scene->CreateNode("Game");
+        gameNode->SetActive(false);
+        game = gameNode->AddComponent<GameManager>();
+        ads = std::make_unique<AdManager>(std::make_shared<TestAdService>());
         pagesNode = scene->CreateNode("Pages");
         manager = pagesNode->AddComponent<PageManager>();
+        manager->Wire(*game, *ads, *CreateGameAudio(*scene));
     }
 
-    // A page node with a closed content child.
+    void TearDown() override {
+        scene.reset();
+        ads.reset();
+        SceneTest::TearDown();
+    }
+
+    // A page node of the registry with a closed content child.
     template <class Page>
     Page* MakePage(const std::string& name) {
         rt::Node* node = scene->CreateNode(name, pagesNode);
         auto* page = node->AddComponent<Page>();
         page->content = scene->CreateNode("Content", node);
         page->content->SetActive(false);
+        page->SetRegistry(*manager);
         return page;
     }
 
+    // An "open" and a "close" clip of half a second on the node.
+    static rt::Animator* AddClips(rt::Node& node) {
+        auto* animator = node.AddComponent<rt::Animator>();
+        for (const char* name : {"open", "close"}) {
+            rt::AnimationClip clip;
+            clip.name = name;
+            clip.length = 0.5f;
+            animator->AddClip(clip);
+        }
+        return animator;
+    }
+
+    GameManager* game = nullptr;
+    std::unique_ptr<AdManager> ads;
     rt::Node* pagesNode = nullptr;
     PageManager* manager = nullptr;
 };
@@ -57,13 +88,7 @@ TEST_F(PagesTest, BasePageWithoutAnimatorOpensAndClosesAtOnce) {
 
 TEST_F(PagesTest, BasePageWithAnimatorStaysOpenUntilTheCloseClipEnds) {
     rt::Node* node = scene->CreateNode("Animated", pagesNode);
-    auto* animator = node->AddComponent<rt::Animator>();
-    for (const char* name : {"open", "close"}) {
-        rt::AnimationClip clip;
-        clip.name = name;
-        clip.length = 0.5f;
-        animator->AddClip(clip);
-    }
+    rt::Animator* animator = AddClips(*node);
     auto* page = node->AddComponent<BasePage>();
     page->content = scene->CreateNode("Content", node);
     page->content->SetActive(false);
@@ -79,10 +104,39 @@ TEST_F(PagesTest, BasePageWithAnimatorStaysOpenUntilTheCloseClipEnds) {
 
     page->Close();
     EXPECT_EQ(animator->Playing(), "close");
-    Step(scenetest::Frames(0.5f) - 1);
+    Step(3);
+    page->Close();  // closing already: the clip is not restarted
+    EXPECT_NEAR(animator->PlayTime(), 3.0f * scenetest::kFrame, 1e-4f);
+    Step(scenetest::Frames(0.5f) - 4);
     EXPECT_TRUE(page->content->ActiveSelf());
     Step();
     EXPECT_FALSE(page->content->ActiveSelf());
+}
+
+// A page that covers the board holds the level's lock exactly while it is open: until its close
+// clip has ended, and never twice.
+TEST_F(PagesTest, APageOverTheBoardHoldsTheLockUntilItHasClosed) {
+    game->level = std::make_unique<LevelModel>();
+    auto* settings = MakePage<SettingPage>("SettingPage");
+    settings->Open();
+    settings->Open();
+    EXPECT_EQ(game->LockCnt(), 1);
+    settings->Close();
+    EXPECT_EQ(game->LockCnt(), 0);
+
+    rt::Node* node = scene->CreateNode("AnimatedSettings", pagesNode);
+    AddClips(*node);
+    auto* animated = node->AddComponent<SettingPage>();
+    animated->content = scene->CreateNode("Content", node);
+    animated->content->SetActive(false);
+    animated->SetRegistry(*manager);
+    animated->Open();
+    animated->Close();
+    Step(scenetest::Frames(0.5f) - 1);
+    EXPECT_EQ(game->LockCnt(), 1);
+    Step();
+    EXPECT_EQ(game->LockCnt(), 0);
+    EXPECT_FALSE(game->IsAnimating());
 }
 
 TEST_F(PagesTest, ASecondRegistryDestroysItsOwnNode) {
@@ -98,52 +152,82 @@ TEST_F(PagesTest, ASecondRegistryDestroysItsOwnNode) {
     EXPECT_EQ(PageManager::Instance, nullptr);
 }
 
-struct PageCase {
-    std::string name;
-    std::function<void(rt::Scene&, std::function<void()>&, std::function<void()>&, rt::Node*&)> make;
-};
-
-template <class Page>
-PageCase Case(const std::string& name) {
-    return {name, [name](rt::Scene& scene, std::function<void()>& open, std::function<void()>& close,
-                         rt::Node*& content) {
-                rt::Node* node = scene.CreateNode(name);
-                auto* page = node->AddComponent<Page>();
-                page->content = scene.CreateNode("Content", node);
-                page->content->SetActive(false);
-                content = page->content;
-                if constexpr (std::is_same_v<Page, GamePassPage>)
-                    open = [page] { page->Open(LEVELTYPE::BONUS); };
-                else
-                    open = [page] { page->Open(); };
-                close = [page] { page->Close(); };
-            }};
+TEST_F(PagesTest, AMissingPageFailsTheCheckNamingIt) {
+    manager->gamePassPage = MakePage<GamePassPage>("GamePassPage");
+    try {
+        manager->CheckWiring();
+        ADD_FAILURE() << "no error";
+    } catch (const std::logic_error& e) {
+        const std::string message = e.what();
+        EXPECT_NE(message.find("keyRewardPage"), std::string::npos) << message;
+        EXPECT_EQ(message.find("gamePassPage"), std::string::npos) << message;
+    }
 }
 
-class PageConventionTest : public PagesTest, public ::testing::WithParamInterface<PageCase> {};
+struct PageCase {
+    std::string name;
+    std::string tweenId;  // "" when the page has none
+    bool coversBoard;
+    std::function<BasePage*(PagesTest&)> make;
+};
+
+// Every page but the level-complete page, whose closing starts a level; the pages a reward page
+// leads on to are registered.
+class PageConventionTest : public PagesTest, public ::testing::WithParamInterface<PageCase> {
+protected:
+    void SetUp() override {
+        PagesTest::SetUp();
+        manager->gamePassPage = MakePage<GamePassPage>("ChainPassPage");
+        manager->surpriseGiftPage = MakePage<GameSurpriseGiftPage>("ChainGiftPage");
+    }
+
+public:
+    template <class Page>
+    static PageCase Case(const std::string& name, const std::string& tweenId, bool coversBoard) {
+        return {name, tweenId, coversBoard, [name](PagesTest& test) -> BasePage* {
+                    return static_cast<PageConventionTest&>(test).MakePage<Page>(name);
+                }};
+    }
+};
 
 TEST_P(PageConventionTest, OpensOnceAndNotesItselfThenCloses) {
-    std::function<void()> open, close;
-    rt::Node* content = nullptr;
-    GetParam().make(*scene, open, close, content);
+    const PageCase& c = GetParam();
+    game->level = std::make_unique<LevelModel>();
+    BasePage* page = c.make(*this);
+    EXPECT_EQ(page->GetTraits().name, c.name);
 
-    open();
-    EXPECT_TRUE(content->ActiveSelf());
-    EXPECT_EQ(manager->TakeLastOpenedPage(), GetParam().name);
-    open();  // already open: not noted again
+    page->Open();
+    EXPECT_TRUE(page->content->ActiveSelf());
+    EXPECT_EQ(manager->TakeLastOpenedPage(), c.name);
+    EXPECT_EQ(game->LockCnt(), c.coversBoard ? 1 : 0);
+    page->Open();  // already open: not noted again
     EXPECT_EQ(manager->TakeLastOpenedPage(), "");
-    close();
-    EXPECT_FALSE(content->ActiveSelf());
-    open();  // the same page again is a new opening
-    EXPECT_EQ(manager->TakeLastOpenedPage(), GetParam().name);
+    EXPECT_EQ(game->LockCnt(), c.coversBoard ? 1 : 0);
+
+    rt::TweenHandle own = rt::tween::Scale(page->GetNode(), 2.0f, 1.0f);
+    own->SetId(c.tweenId.empty() ? "no page's" : c.tweenId);
+    rt::TweenHandle other = rt::tween::Scale(page->GetNode(), 2.0f, 1.0f);
+    other->SetId("gameLearn");
+    page->Close();
+    EXPECT_FALSE(page->content->ActiveSelf());
+    EXPECT_EQ(game->LockCnt(), 0);
+    EXPECT_EQ(own->IsActive(), c.tweenId.empty());
+    EXPECT_TRUE(other->IsActive());
+    manager->TakeLastOpenedPage();
+    page->Open();  // the same page again is a new opening
+    EXPECT_EQ(manager->TakeLastOpenedPage(), c.name);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Pages, PageConventionTest,
-    ::testing::Values(Case<GamePassPage>("GamePassPage"), Case<GameKeyRewardPage>("GameKeyRewardPage"),
-                      Case<GameSurpriseGiftPage>("GameSurpriseGiftPage"), Case<SettingPage>("SettingPage"),
-                      Case<FurniturePage>("FurniturePage"), Case<FlyCoinManager>("FlyCoinManager"),
-                      Case<FurnitureGiftPage>("FurnitureGiftPage")),
+    ::testing::Values(
+        PageConventionTest::Case<GameKeyRewardPage>("GameKeyRewardPage", "gameKeyReardPageTween", false),
+        PageConventionTest::Case<GameSurpriseGiftPage>("GameSurpriseGiftPage", "surpriseGiftPage", false),
+        PageConventionTest::Case<SettingPage>("SettingPage", "", true),
+        PageConventionTest::Case<FurniturePage>("FurniturePage", "furniturePageTween", true),
+        PageConventionTest::Case<FlyCoinManager>("FlyCoinManager", "", false),
+        PageConventionTest::Case<FurnitureGiftPage>("FurnitureGiftPage", "", false),
+        PageConventionTest::Case<GamePage>("GamePage", "", false)),
     scenetest::CaseName<::testing::TestParamInfo<PageCase>>);
 
 TEST_F(PagesTest, PassPageRemembersTheLevelTypeItWasOpenedFor) {
@@ -151,6 +235,7 @@ TEST_F(PagesTest, PassPageRemembersTheLevelTypeItWasOpenedFor) {
     page->Open(LEVELTYPE::BONUS);
     page->Open(LEVELTYPE::NORMAL);  // already open
     EXPECT_EQ(page->openedType, LEVELTYPE::BONUS);
+    EXPECT_EQ(manager->TakeLastOpenedPage(), "GamePassPage");
 }
 
 // The reward pages of a passed normal level, wired in the registry.
@@ -175,15 +260,18 @@ protected:
 TEST_F(RewardPagesTest, KeyRewardLeadsToTheSurpriseGiftOnlyWhenDueAndReady) {
     struct Case {
         int countdown;
-        bool ads;
+        AdFill fill;
         bool gift;
     };
-    for (const Case c :
-         {Case{1, true, false}, Case{0, true, true}, Case{-2, true, true}, Case{0, false, false}}) {
-        SCOPED_TRACE(testing::Message() << "countdown " << c.countdown << ", ads " << c.ads);
+    for (const Case c : {Case{1, AdFill::Ready, false}, Case{0, AdFill::Ready, true},
+                         Case{-2, AdFill::Ready, true}, Case{0, AdFill::None, false}}) {
+        SCOPED_TRACE(testing::Message()
+                     << "countdown " << c.countdown << ", fill " << static_cast<int>(c.fill));
         ApplicationModel::showSurpriseGiftLastPassLevelCnt = c.countdown;
-        std::unique_ptr<AdManager> ads;
-        if (c.ads) ads = std::make_unique<AdManager>(std::make_shared<TestAdService>());
+        TestAdService::Options options;
+        options.fill = c.fill;
+        ads = std::make_unique<AdManager>(std::make_shared<TestAdService>(options));
+        manager->Wire(*game, *ads, *GameAudioManager::Instance);
         passPage->content->SetActive(false);
         giftPage->content->SetActive(false);
 
@@ -193,6 +281,7 @@ TEST_F(RewardPagesTest, KeyRewardLeadsToTheSurpriseGiftOnlyWhenDueAndReady) {
         EXPECT_EQ(giftPage->IsOpen(), c.gift);
         EXPECT_EQ(passPage->IsOpen(), !c.gift);
         EXPECT_EQ(ApplicationModel::showSurpriseGiftLastPassLevelCnt, c.countdown);
+        EXPECT_EQ(manager->ShownPassPage(), c.gift ? static_cast<BasePage*>(giftPage) : passPage);
     }
 }
 
@@ -201,6 +290,7 @@ TEST_F(RewardPagesTest, SurpriseGiftLeadsToTheLevelCompletePageAndAClosedPageLea
     EXPECT_FALSE(passPage->IsOpen());
     keyPage->Close();
     EXPECT_FALSE(passPage->IsOpen());
+    EXPECT_EQ(manager->ShownPassPage(), nullptr);
 
     giftPage->Open();
     giftPage->Close();
@@ -214,18 +304,38 @@ TEST_F(PagesTest, HudFollowsTheGameEventsUntilDestroyed) {
     hud->InteractableUnDo(true);
     GameEventManager::SendOnFurnitureLoadFinshedEvent();
     EXPECT_TRUE(hud->passButtonShown);
+    EXPECT_TRUE(hud->passGamePromptShown);
+    EXPECT_TRUE(hud->passGameFingerShown);
 
     GameEventManager::SendOnGameStartEvent(7, LEVELTYPE::BONUS);
     EXPECT_EQ(hud->shownLevel, 7);
     EXPECT_EQ(hud->shownType, LEVELTYPE::BONUS);
+    EXPECT_EQ(hud->levelText, "STAGE\n7");
+    EXPECT_FALSE(hud->levelTextShown);
+    EXPECT_TRUE(hud->bonusImgShown);
     EXPECT_FALSE(hud->passButtonShown);
+    EXPECT_FALSE(hud->passGamePromptShown);
+    EXPECT_FALSE(hud->passGameFingerShown);
     EXPECT_FALSE(hud->undoInteractable);
     EXPECT_FALSE(hud->resetAnimationOn);
+    Step(scenetest::Frames(0.5f));
+    EXPECT_EQ(hud->RunningRoutineCount(), 0u);  // the finger's routine ends once it is hidden
 
     hud->GetNode().Destroy();
     Step();
     EXPECT_EQ(GameEventManager::OnGameStartEvent.Count(), 0u);
     EXPECT_EQ(GameEventManager::OnFurnitureLoadFinshedEvent.Count(), 0u);
+}
+
+TEST_F(PagesTest, HudFingerShowsTheLiftedPictureFirstThenAlternatesEveryHalfSecond) {
+    auto* hud = MakePage<GamePage>("GamePage");
+    hud->OnFurnitureLoadFinshedEvent();
+    EXPECT_FALSE(hud->passGameFingerPressed);
+    Step(scenetest::Frames(0.5f));
+    EXPECT_TRUE(hud->passGameFingerPressed);
+    Step(scenetest::Frames(0.5f));
+    EXPECT_FALSE(hud->passGameFingerPressed);
+    EXPECT_EQ(hud->RunningRoutineCount(), 1u);
 }
 
 }  // namespace

@@ -11,9 +11,7 @@
 #include "core/rules/BoardRules.h"
 
 using rules::Board;
-using rules::Cell;
 using rules::Compact;
-using rules::Dir;
 using rules::Move;
 using rules::Solve;
 using rules::Stack;
@@ -112,30 +110,31 @@ TEST(BoardCompact, CompactedCellsAreTheBoardsCells) {
     ASSERT_NE(board.StackAt({1, 1}), nullptr);
     EXPECT_TRUE(board.StackAt({1, 1})->baseIsCover);
     EXPECT_FALSE(board.StackAt({1, 0})->baseIsCover);
-    EXPECT_TRUE(board.Apply({{1, 1}, Dir::Up}));
+    EXPECT_TRUE(board.Apply({{1, 1}, GAMEDIRECT::UP}));
     EXPECT_EQ(board.StackAt({0, 1})->pieces, 2);
 }
 
 TEST(BoardMoves, AnyAdjacentStackIsATargetButNothingElse) {
     Board board = BoardOf({{C, F, _, F}, {_, F, C, _}});
-    ASSERT_TRUE(board.Apply({{0, 0}, Dir::Right}));  // cover onto furniture
-    ASSERT_TRUE(board.Apply({{0, 1}, Dir::Down}));   // a stack of two onto a single piece
+    ASSERT_TRUE(board.Apply({{0, 0}, GAMEDIRECT::RIGHT}));  // cover onto furniture
+    ASSERT_TRUE(board.Apply({{0, 1}, GAMEDIRECT::DOWN}));   // a stack of two onto a single piece
     EXPECT_EQ(board.StackAt({1, 1})->pieces, 3);
     EXPECT_EQ(board.TotalPieces(), 5);
 
     Board before = board;
     const Move refused[] = {
-        {{1, 1}, Dir::Up},    // emptied cell
-        {{0, 3}, Dir::Left},  // empty neighbour
-        {{0, 3}, Dir::Up},    // off the board
-        {{1, 2}, Dir::Up},    // empty cell above; the stack at (0,3) is only diagonal
-        {{0, 0}, Dir::Down},  // no stack at `from` any more
+        {{1, 1}, GAMEDIRECT::UP},    // emptied cell
+        {{0, 3}, GAMEDIRECT::LEFT},  // empty neighbour
+        {{0, 3}, GAMEDIRECT::UP},    // off the board
+        {{1, 2}, GAMEDIRECT::UP},    // empty cell above; the stack at (0,3) is only diagonal
+        {{0, 0}, GAMEDIRECT::DOWN},  // no stack at `from` any more
     };
     for (const Move& move : refused) {
-        EXPECT_FALSE(board.Apply(move)) << rules::DirName(move.dir);
+        EXPECT_FALSE(board.Apply(move)) << DirectionName(move.dir);
         EXPECT_EQ(board.Key(), before.Key());
     }
-    EXPECT_EQ(board.LegalMoves(), (std::vector<Move>{{{1, 1}, Dir::Right}, {{1, 2}, Dir::Left}}));
+    EXPECT_EQ(board.LegalMoves(),
+              (std::vector<Move>{{{1, 1}, GAMEDIRECT::RIGHT}, {{1, 2}, GAMEDIRECT::LEFT}}));
 }
 
 TEST(BoardSolvedAndStuck, SmallBoardsFromTheRules) {
@@ -160,12 +159,13 @@ TEST(BoardSolvedAndStuck, SmallBoardsFromTheRules) {
 }
 
 TEST(BoardSolvedAndStuck, CoverCoverFurnitureSolvesBothWays) {
-    for (Dir last : {Dir::Left, Dir::Right}) {
+    for (GAMEDIRECT last : {GAMEDIRECT::LEFT, GAMEDIRECT::RIGHT}) {
         Board board = BoardOf({{C, C, F, _}});
-        ASSERT_TRUE(board.Apply({{0, 2}, Dir::Left}));
+        ASSERT_TRUE(board.Apply({{0, 2}, GAMEDIRECT::LEFT}));
         EXPECT_FALSE(board.IsSolved());
         EXPECT_FALSE(board.IsStuck());
-        ASSERT_TRUE(board.Apply(last == Dir::Left ? Move{{0, 1}, Dir::Left} : Move{{0, 0}, Dir::Right}));
+        ASSERT_TRUE(board.Apply(last == GAMEDIRECT::LEFT ? Move{{0, 1}, GAMEDIRECT::LEFT}
+                                                         : Move{{0, 0}, GAMEDIRECT::RIGHT}));
         EXPECT_TRUE(board.IsSolved());
         EXPECT_FALSE(board.IsStuck());
         EXPECT_EQ(board.Stacks().at(0).pieces, 3);
@@ -174,10 +174,10 @@ TEST(BoardSolvedAndStuck, CoverCoverFurnitureSolvesBothWays) {
 
 TEST(BoardSolvedAndStuck, LastMoveDecidesAndCoverFirstIsADeadEnd) {
     Board coversFirst = BoardOf({{C, C, F, _}});
-    ASSERT_TRUE(coversFirst.Apply({{0, 0}, Dir::Right}));
+    ASSERT_TRUE(coversFirst.Apply({{0, 0}, GAMEDIRECT::RIGHT}));
     EXPECT_TRUE(coversFirst.LastMoveCoverOntoCover());
     EXPECT_FALSE(coversFirst.IsSolved());  // two stacks still stand
-    ASSERT_TRUE(coversFirst.Apply({{0, 1}, Dir::Right}));
+    ASSERT_TRUE(coversFirst.Apply({{0, 1}, GAMEDIRECT::RIGHT}));
     EXPECT_TRUE(coversFirst.IsStuck());
     EXPECT_FALSE(coversFirst.IsSolved());
 
@@ -200,7 +200,7 @@ TEST(BoardFromStacks, KeyIgnoresTheOrderGiven) {
     Board a = Board::FromStacks({{{1, 0}, false, 2}, {{0, 1}, true, 1}});
     Board b = Board::FromStacks({{{0, 1}, true, 1}, {{1, 0}, false, 2}});
     EXPECT_EQ(a.Key(), b.Key());
-    EXPECT_EQ(a.Stacks().front().base, (Cell{0, 1}));
+    EXPECT_EQ(a.Stacks().front().base, RowColModel(0, 1));
 }
 
 TEST(BoardSolve, CountsOfTheSmallestBoards) {
@@ -214,7 +214,7 @@ TEST(BoardSolve, CountsOfTheSmallestBoards) {
     // Of the four first moves only furniture onto the middle cover wins; both moves after it do.
     auto row = Solve(BoardOf({{C, C, F, _}}));
     EXPECT_TRUE(row.solvable);
-    EXPECT_EQ(row.solution, (std::vector<Move>{{{0, 2}, Dir::Left}, {{0, 0}, Dir::Right}}));
+    EXPECT_EQ(row.solution, (std::vector<Move>{{{0, 2}, GAMEDIRECT::LEFT}, {{0, 0}, GAMEDIRECT::RIGHT}}));
     EXPECT_EQ(row.positions, 8);
     EXPECT_EQ(row.deadEnds, 3);
     EXPECT_DOUBLE_EQ(row.difficulty, 3.0);
@@ -255,7 +255,7 @@ TEST(BoardSolve, FromAGameInProgress) {
     auto result = Solve(rescued);
     ASSERT_TRUE(result.solvable);
     EXPECT_TRUE(ReplaySolves(rescued, result.solution));
-    EXPECT_EQ(result.solution.front(), (Move{{1, 1}, Dir::Up}));
+    EXPECT_EQ(result.solution.front(), (Move{{1, 1}, GAMEDIRECT::UP}));
 }
 
 namespace {
@@ -269,7 +269,7 @@ struct Reference {
     static std::string CellsOf(const Board& board) {
         std::string key;
         for (const Stack& stack : board.Stacks())
-            key += std::to_string(stack.base.row * 10 + stack.base.col) + " ";
+            key += std::to_string(stack.base.Row() * 10 + stack.base.Col()) + " ";
         if (board.Stacks().size() == 1) key += board.LastMoveCoverOntoCover() ? "closed" : "open";
         return key;
     }

@@ -11,10 +11,9 @@ namespace rules {
 namespace {
 
 constexpr int kDefinitionColumns = 4;
-constexpr std::array<Dir, 4> kDirs = {Dir::Left, Dir::Right, Dir::Up, Dir::Down};
 
-bool CellLess(const Cell& a, const Cell& b) {
-    return a.row != b.row ? a.row < b.row : a.col < b.col;
+bool CellLess(const RowColModel& a, const RowColModel& b) {
+    return a.Row() != b.Row() ? a.Row() < b.Row() : a.Col() < b.Col();
 }
 
 void RequireFourValues(const std::vector<std::vector<int>>& rows) {
@@ -49,34 +48,6 @@ CompactBoard Compact(const std::vector<std::vector<int>>& arrange2DList) {
     return board;
 }
 
-Cell Neighbour(Cell cell, Dir dir) {
-    switch (dir) {
-        case Dir::Left:
-            return {cell.row, cell.col - 1};
-        case Dir::Right:
-            return {cell.row, cell.col + 1};
-        case Dir::Up:
-            return {cell.row - 1, cell.col};
-        case Dir::Down:
-            return {cell.row + 1, cell.col};
-    }
-    return cell;
-}
-
-const char* DirName(Dir dir) {
-    switch (dir) {
-        case Dir::Left:
-            return "left";
-        case Dir::Right:
-            return "right";
-        case Dir::Up:
-            return "up";
-        case Dir::Down:
-            return "down";
-    }
-    return "?";
-}
-
 Board Board::FromCompact(const CompactBoard& board) {
     std::vector<Stack> stacks;
     for (std::size_t r = 0; r < board.rows.size(); ++r) {
@@ -95,7 +66,7 @@ Board Board::FromStacks(std::vector<Stack> stacks, bool lastMoveCoverOntoCover) 
     for (std::size_t i = 0; i < stacks.size(); ++i) {
         const Stack& stack = stacks[i];
         std::string where =
-            "stack at (" + std::to_string(stack.base.row) + "," + std::to_string(stack.base.col) + ")";
+            "stack at (" + std::to_string(stack.base.Row()) + "," + std::to_string(stack.base.Col()) + ")";
         if (stack.pieces < 1)
             throw std::invalid_argument(where + " holds " + std::to_string(stack.pieces) + " pieces");
         if (i > 0 && stacks[i - 1].base == stack.base) throw std::invalid_argument(where + " is given twice");
@@ -106,7 +77,7 @@ Board Board::FromStacks(std::vector<Stack> stacks, bool lastMoveCoverOntoCover) 
     return result;
 }
 
-const Stack* Board::StackAt(Cell base) const {
+const Stack* Board::StackAt(const RowColModel& base) const {
     for (const Stack& stack : stacks_) {
         if (stack.base == base) return &stack;
     }
@@ -122,8 +93,8 @@ int Board::TotalPieces() const {
 std::vector<Move> Board::LegalMoves() const {
     std::vector<Move> moves;
     for (const Stack& stack : stacks_) {
-        for (Dir dir : kDirs) {
-            if (StackAt(Neighbour(stack.base, dir))) moves.push_back({stack.base, dir});
+        for (GAMEDIRECT dir : kSlideDirections) {
+            if (StackAt(stack.base.Neighbour(dir))) moves.push_back({stack.base, dir});
         }
     }
     return moves;
@@ -133,7 +104,7 @@ bool Board::Apply(const Move& move) {
     auto moved =
         std::find_if(stacks_.begin(), stacks_.end(), [&](const Stack& s) { return s.base == move.from; });
     if (moved == stacks_.end()) return false;
-    Cell targetCell = Neighbour(move.from, move.dir);
+    const RowColModel targetCell = move.from.Neighbour(move.dir);
     auto target =
         std::find_if(stacks_.begin(), stacks_.end(), [&](const Stack& s) { return s.base == targetCell; });
     if (target == stacks_.end()) return false;
@@ -154,11 +125,24 @@ bool Board::IsStuck() const {
 std::string Board::Key() const {
     std::string key;
     for (const Stack& stack : stacks_) {
-        key += std::to_string(stack.base.row) + "," + std::to_string(stack.base.col) +
+        key += std::to_string(stack.base.Row()) + "," + std::to_string(stack.base.Col()) +
                (stack.baseIsCover ? "C" : "F") + std::to_string(stack.pieces) + ";";
     }
     if (lastCoverOntoCover_) key += "*";
     return key;
+}
+
+bool TakenBackInTutorial(bool tutorialLevel, bool movedOnCover, bool targetOnCover, bool passes) {
+    return tutorialLevel && movedOnCover && targetOnCover && !passes;
+}
+
+bool TakenBackInTutorial(const Board& board, const Move& move, bool tutorialLevel) {
+    const Stack* from = board.StackAt(move.from);
+    const Stack* to = board.StackAt(move.from.Neighbour(move.dir));
+    if (!from || !to) return false;
+    Board after = board;
+    after.Apply(move);
+    return TakenBackInTutorial(tutorialLevel, from->baseIsCover, to->baseIsCover, after.IsSolved());
 }
 
 namespace {
@@ -187,8 +171,8 @@ public:
         count_ = static_cast<int>(stacks.size());
         for (int i = 0; i < count_; ++i) {
             std::uint32_t around = 0;
-            for (Dir dir : kDirs) {
-                int index = IndexOf(Neighbour(stacks[i].base, dir));
+            for (GAMEDIRECT dir : kSlideDirections) {
+                int index = IndexOf(stacks[i].base.Neighbour(dir));
                 neighbourIndex_[i][static_cast<int>(dir)] = index;
                 if (index >= 0) around |= 1u << index;
             }
@@ -211,7 +195,7 @@ public:
     }
 
 private:
-    int IndexOf(Cell cell) const {
+    int IndexOf(const RowColModel& cell) const {
         const auto& stacks = board_.Stacks();
         for (int i = 0; i < count_; ++i) {
             if (stacks[i].base == cell) return i;
@@ -317,7 +301,7 @@ private:
             std::optional<Move> next;
             for (std::uint32_t rest = mask; rest != 0 && !next; rest &= rest - 1) {
                 int from = std::countr_zero(rest);
-                for (Dir dir : kDirs) {
+                for (GAMEDIRECT dir : kSlideDirections) {
                     int to = neighbourIndex_[from][static_cast<int>(dir)];
                     if (to < 0 || !((mask >> to) & 1u) || !Wins(mask, from, to)) continue;
                     next = Move{board_.Stacks()[from].base, dir};

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "core/vocab/RowColModel.h"
+
 namespace rules {
 
 // A level definition after empty columns and rows are removed. rows[r][c]: negative = empty,
@@ -20,25 +22,15 @@ struct CompactBoard {
 // Rows must hold exactly four values: otherwise std::invalid_argument naming the row.
 CompactBoard Compact(const std::vector<std::vector<int>>& arrange2DList);
 
-struct Cell {
-    int row = 0;
-    int col = 0;
-    bool operator==(const Cell&) const = default;
-};
-
-enum class Dir { Left = 0, Right = 1, Up = 2, Down = 3 };
-Cell Neighbour(Cell cell, Dir dir);
-const char* DirName(Dir dir);  // "left", "right", "up", "down"
-
 struct Stack {
-    Cell base;  // start cell of the base piece
+    RowColModel base{0, 0};  // start cell of the base piece
     bool baseIsCover = false;
     int pieces = 1;  // pieces in the stack, the base included
 };
 
 struct Move {
-    Cell from;  // base cell of the moved stack
-    Dir dir;
+    RowColModel from{0, 0};  // base cell of the moved stack
+    GAMEDIRECT dir = GAMEDIRECT::UNKNOWN;
     bool operator==(const Move&) const = default;
 };
 
@@ -52,7 +44,7 @@ public:
     static Board FromStacks(std::vector<Stack> stacks, bool lastMoveCoverOntoCover = false);
 
     const std::vector<Stack>& Stacks() const { return stacks_; }
-    const Stack* StackAt(Cell base) const;
+    const Stack* StackAt(const RowColModel& base) const;
     int TotalPieces() const;
     std::vector<Move> LegalMoves() const;
     // False (board unchanged) when the move is not legal.
@@ -70,6 +62,12 @@ private:
     std::vector<Stack> stacks_;
     bool lastCoverOntoCover_ = false;
 };
+
+// The tutorial's one rule: in a tutorial level, a move of a cover-based stack onto a cover-based
+// stack that does not pass the level is taken back at once.
+bool TakenBackInTutorial(bool tutorialLevel, bool movedOnCover, bool targetOnCover, bool passes);
+// The same for a move on `board` (false for a move that is not legal).
+bool TakenBackInTutorial(const Board& board, const Move& move, bool tutorialLevel);
 
 // Positions are told apart by the cells that still hold a stack (and, once a single stack is left,
 // by whether the last move was cover onto cover): how the pieces are shared out between the stacks

@@ -1,0 +1,288 @@
+#include "app/GameScene.h"
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "ads/AdManager.h"
+#include "ads/StatisticsController.h"
+#include "core/GameLearnController.h"
+#include "core/GameManager.h"
+#include "pages/FlyCoinManager.h"
+#include "pages/FurnitureGiftPage.h"
+#include "pages/FurniturePage.h"
+#include "pages/GameKeyRewardPage.h"
+#include "pages/GamePage.h"
+#include "pages/GamePassPage.h"
+#include "pages/GameSurpriseGiftPage.h"
+#include "pages/PageManager.h"
+#include "pages/SettingPage.h"
+#include "progress/PieceTemplateCheck.h"
+#include "runtime/Assets.h"
+#include "runtime/Camera.h"
+#include "runtime/Graphic.h"
+#include "runtime/MeshRenderer.h"
+#include "runtime/Node.h"
+#include "runtime/Prefab.h"
+#include "runtime/Scene.h"
+#include "scene/CameraAutoFix.h"
+#include "scene/CarController.h"
+#include "scene/GameAudioManager.h"
+#include "scene/GameEffectsModel.h"
+#include "scene/SceneCameraRoot.h"
+
+namespace {
+
+using namespace GameSceneLayout;
+
+constexpr int kLearnDotCount = 5;
+
+// Every template the scene needs, loaded before anything is built so that a missing one leaves
+// the scene untouched.
+struct GameSceneTemplates {
+    const rt::Prefab* cover = nullptr;
+    const rt::Prefab* key = nullptr;
+    const rt::Prefab* newLabel = nullptr;
+    std::vector<const rt::Prefab*> bonus;
+    const rt::Prefab* effectFlipFurniture = nullptr;
+    const rt::Prefab* effectFlipBonus = nullptr;
+    const rt::Prefab* effectCoverLandingOne = nullptr;
+    const rt::Prefab* effectCoverLandingTwo = nullptr;
+};
+
+GameSceneTemplates LoadTemplates() {
+    GameSceneTemplates t;
+    t.cover = &rt::Assets::LoadPrefab("Prefabs/Game/Cover");
+    t.key = &rt::Assets::LoadPrefab("Prefabs/Game/Key");
+    t.newLabel = &rt::Assets::LoadPrefab("Prefabs/Game/NewLabel");
+    for (int i = 1; i <= kBonusTemplateCount; ++i)
+        t.bonus.push_back(&rt::Assets::LoadPrefab("Prefabs/Game/Bonus" + std::to_string(i)));
+    PieceTemplateCheck::Validate(*t.cover);
+    for (const rt::Prefab* bonus : t.bonus) PieceTemplateCheck::Validate(*bonus);
+    t.effectFlipFurniture = &rt::Assets::LoadPrefab("Prefabs/Game/EffectFlipFurniture");
+    t.effectFlipBonus = &rt::Assets::LoadPrefab("Prefabs/Game/EffectFlipBonus");
+    t.effectCoverLandingOne = &rt::Assets::LoadPrefab("Prefabs/Game/EffectCoverLandingOne");
+    t.effectCoverLandingTwo = &rt::Assets::LoadPrefab("Prefabs/Game/EffectCoverLandingTwo");
+    return t;
+}
+
+// What the steps below build and the puzzle controller is wired with at the end.
+struct GameSceneParts {
+    rt::Node* furnitureRoot = nullptr;
+    rt::Node* carRoot = nullptr;
+    SceneCameraRoot* cameraRig = nullptr;
+    rt::Camera* camera = nullptr;
+    GameEffectsModel* effects = nullptr;
+    GameLearnController* learn = nullptr;
+    rt::Image* clunk = nullptr;
+    rt::Node* adBreak = nullptr;
+    PageManager* pages = nullptr;
+};
+
+rt::MeshRenderer* AddMesh(rt::Node& node, rt::MeshShape shape, const rt::Vec3& size, const rt::Vec4& color,
+                          const rt::Vec3& offset = rt::Vec3(0.0f)) {
+    auto* mesh = node.AddComponent<rt::MeshRenderer>();
+    mesh->shape = shape;
+    mesh->size = size;
+    mesh->offset = offset;
+    mesh->color = color;
+    return mesh;
+}
+
+void BuildGround(rt::Scene& scene) {
+    rt::Node* ground = scene.CreateNode("Ground");
+    AddMesh(*ground, rt::MeshShape::Box, rt::Vec3(24.0f, 0.1f, 60.0f), rt::Vec4(0.78f, 0.84f, 0.70f, 1.0f),
+            rt::Vec3(0.0f, -0.05f, 8.0f));
+    rt::Node* board = ground->CreateChild("BoardMat");
+    AddMesh(*board, rt::MeshShape::Box, rt::Vec3(4.4f, 0.02f, 6.4f), rt::Vec4(0.93f, 0.90f, 0.82f, 1.0f),
+            rt::Vec3(0.0f, 0.0f, 0.8f));
+}
+
+void BuildBoardRoots(rt::Scene& scene, GameSceneParts& parts) {
+    parts.furnitureRoot = scene.CreateNode("FurnitureRoot");
+    parts.carRoot = parts.furnitureRoot->CreateChild("CarRoot");
+    parts.carRoot->SetLocalPosition(kCarRootLocalPosition);
+}
+
+void BuildCameraRig(rt::Scene& scene, GameSceneParts& parts) {
+    rt::Node* rig = scene.CreateNode("CameraRig");
+    rig->SetPosition(kRigRootPosition);
+    rig->SetEulerAngles(kRigRootEulerAngles);
+
+    rt::Node* fourCol = rig->CreateChild("CameraFourCol");
+    fourCol->SetPosition(kCameraFourCol);
+    rt::Node* threeCol = rig->CreateChild("CameraThreeCol");
+    threeCol->SetPosition(kCameraThreeCol);
+
+    rt::Node* cameraNode = rig->CreateChild("GameCamera");
+    cameraNode->SetLocalEulerAngles(rt::Vec3(kCameraPitch, 0.0f, 0.0f));
+    parts.camera = cameraNode->AddComponent<rt::Camera>();
+    parts.camera->fieldOfView = kCameraFieldOfView;
+    cameraNode->AddComponent<CameraAutoFix>();
+    scene.SetMainCamera(parts.camera);
+
+    // Its pose is recorded when the component is added, so the rig is placed first.
+    parts.cameraRig = rig->AddComponent<SceneCameraRoot>();
+    parts.cameraRig->root = rig;
+    parts.cameraRig->_camera = parts.camera;
+    parts.cameraRig->cameraFourCol = fourCol;
+    parts.cameraRig->cameraThreeCol = threeCol;
+    parts.cameraRig->rotatePass = kRotatePass;
+    parts.cameraRig->rotatePassCar = kRotatePassCar;
+    parts.cameraRig->passMove = kPassMove;
+    parts.cameraRig->ChangeCameraRootByCol(4);
+}
+
+rt::Node* InstantiateHidden(const rt::Prefab& prefab, rt::Node& parent) {
+    rt::Node* node = prefab.Instantiate(parent);
+    node->SetActive(false);
+    return node;
+}
+
+void BuildEffects(rt::Scene& scene, const GameSceneTemplates& templates, GameSceneParts& parts) {
+    rt::Node* node = scene.CreateNode("Effects");
+    parts.effects = node->AddComponent<GameEffectsModel>();
+    parts.effects->effectFlipFurniture = InstantiateHidden(*templates.effectFlipFurniture, *node);
+    parts.effects->effectFlipBonus = InstantiateHidden(*templates.effectFlipBonus, *node);
+    parts.effects->effectFurnitureCoverLandingOne =
+        InstantiateHidden(*templates.effectCoverLandingOne, *node);
+    parts.effects->effectFurnitureCoverLandingTwo =
+        InstantiateHidden(*templates.effectCoverLandingTwo, *node);
+}
+
+rt::Node* BuildLearnFinger(rt::Node& learnRoot) {
+    rt::Node* finger = learnRoot.CreateChild("LearnFinger");
+    rt::Node* tip = finger->CreateChild("Tip");
+    AddMesh(*tip, rt::MeshShape::Sphere, rt::Vec3(0.16f), rt::Vec4(1.0f, 0.86f, 0.72f, 1.0f));
+    rt::Node* hand = finger->CreateChild("Hand");
+    hand->SetLocalPosition(rt::Vec3(0.0f, 0.3f, 0.0f));
+    AddMesh(*hand, rt::MeshShape::Box, rt::Vec3(0.16f, 0.5f, 0.16f), rt::Vec4(1.0f, 0.86f, 0.72f, 1.0f));
+    return finger;
+}
+
+void BuildLearn(rt::Scene& scene, GameSceneParts& parts) {
+    rt::Node* node = scene.CreateNode("GameLearn");
+    parts.learn = node->AddComponent<GameLearnController>();
+    rt::Node* learnRoot = node->CreateChild("LearnRoot");
+    learnRoot->SetActive(false);
+    parts.learn->learnRoot = learnRoot;
+    for (int i = 0; i < kLearnDotCount; ++i) {
+        rt::Node* dot = learnRoot->CreateChild("Round" + std::to_string(i));
+        dot->SetLocalEulerAngles(rt::Vec3(kLearnDotTilt, 0.0f, 0.0f));
+        dot->SetLocalScale(rt::Vec3(0.0f));
+        AddMesh(*dot, rt::MeshShape::Quad, rt::Vec3(0.5f, 0.5f, 0.01f), rt::Vec4(1.0f, 1.0f, 1.0f, 0.9f));
+        parts.learn->learnRoundList.push_back(dot);
+    }
+    parts.learn->learnFinger = BuildLearnFinger(*learnRoot);
+}
+
+rt::Image* AddImage(rt::Node& node, const std::string& sprite, const rt::Vec4& color) {
+    auto* image = node.AddComponent<rt::Image>();
+    image->sprite = sprite;
+    image->color = color;
+    return image;
+}
+
+template <class Page>
+Page* AddPage(rt::Node& pages, const std::string& name, bool contentActive = false) {
+    rt::Node* node = pages.CreateChild(name);
+    auto* page = node->AddComponent<Page>();
+    rt::Node* content = node->CreateChild("Content");
+    content->SetActive(contentActive);
+    page->content = content;
+    return page;
+}
+
+void BuildPages(rt::Node& canvas, GameSceneParts& parts) {
+    rt::Node* pages = canvas.CreateChild("Pages");
+    auto* manager = pages->AddComponent<PageManager>();
+    parts.pages = manager;
+    manager->gamePage = AddPage<GamePage>(*pages, "GamePage", true);
+    manager->settingPage = AddPage<SettingPage>(*pages, "SettingPage");
+    manager->gamePassPage = AddPage<GamePassPage>(*pages, "GamePassPage");
+    manager->furniturePage = AddPage<FurniturePage>(*pages, "FurniturePage");
+    manager->flyCoin = AddPage<FlyCoinManager>(*pages, "FlyCoin");
+    manager->furnitureGiftPage = AddPage<FurnitureGiftPage>(*pages, "FurnitureGiftPage");
+    manager->surpriseGiftPage = AddPage<GameSurpriseGiftPage>(*pages, "SurpriseGiftPage");
+    manager->keyRewardPage = AddPage<GameKeyRewardPage>(*pages, "KeyRewardPage");
+}
+
+void BuildCanvas(rt::Scene& scene, GameSceneParts& parts) {
+    rt::Node* canvas = scene.CreateNode("Canvas");
+
+    rt::Node* clunkCanvas = canvas->CreateChild("ClunkCanvas");
+    clunkCanvas->SetLocalPosition(kClunkCanvasCentre);
+    rt::Node* clunk = clunkCanvas->CreateChild("GameClunk");
+    clunk->SetActive(false);
+    parts.clunk = AddImage(*clunk, "UI/GameClunk", rt::Vec4(1.0f, 1.0f, 1.0f, 0.0f));
+
+    parts.adBreak = canvas->CreateChild("AdBreak");
+    parts.adBreak->SetLocalPosition(kClunkCanvasCentre);
+    parts.adBreak->SetActive(false);
+    AddImage(*parts.adBreak, "UI/AdBreak", rt::Vec4(0.0f, 0.0f, 0.0f, 0.7f));
+
+    BuildPages(*canvas, parts);
+}
+
+GameManager* BuildGameManager(rt::Scene& scene, const GameSceneTemplates& templates,
+                              const GameSceneParts& parts) {
+    rt::Node* node = scene.CreateNode("GameManager");
+    auto* manager = node->AddComponent<GameManager>();
+    GameUIModel& ui = manager->gameUI;
+    ui.furnitureRoot = parts.furnitureRoot;
+    ui.furnitureCover = templates.cover;
+    ui.keyTemplate = templates.key;
+    ui.newLableFurnitureTemplate = templates.newLabel;
+    ui.bonusCubeList = templates.bonus;
+    ui.gameEffects = parts.effects;
+    ui.gameSceneCamera = parts.cameraRig;
+    ui.carRoot = parts.carRoot;
+    ui.gameClunk = parts.clunk;
+    ui.gameCamera = parts.camera;
+    ui.adBreak = parts.adBreak;
+    manager->gameLearn = parts.learn;
+    parts.learn->gameManager = manager;
+    return manager;
+}
+
+// The executables keep the sound manager in their persistent scene; a scene built on its own
+// (tools, tests) gets one of its own so that every sound call has a receiver.
+GameAudioManager& EnsureGameAudio(rt::Scene& scene) {
+    if (!GameAudioManager::Instance) CreateGameAudio(scene);
+    return *GameAudioManager::Instance;
+}
+
+template <class Service>
+Service& RequireService(Service* service, const char* what) {
+    if (!service) throw std::logic_error(std::string("the game scene needs ") + what + " created first");
+    return *service;
+}
+
+// The calls that run up the folders are wired here, once; the controller and the pages check
+// that nothing is missing, and from then on take what they were given.
+void WireGame(GameManager& manager, PageManager& pages, GameAudioManager& audio) {
+    AdManager& ads = RequireService(AdManager::Instance, "the ad service (AdManager)");
+    StatisticsController& stats =
+        RequireService(StatisticsController::Instance, "the analytics service (StatisticsController)");
+    pages.Wire(manager, ads, audio);
+    pages.CheckWiring();
+    manager.Wire(*pages.gamePage, pages, audio, ads, stats);
+    manager.CheckWiring();
+}
+
+}  // namespace
+
+void BuildGameScene(rt::Scene& scene) {
+    CarController::RegisterComponent();
+    const GameSceneTemplates templates = LoadTemplates();
+    GameSceneParts parts;
+    BuildGround(scene);
+    BuildBoardRoots(scene, parts);
+    BuildCameraRig(scene, parts);
+    BuildEffects(scene, templates, parts);
+    BuildLearn(scene, parts);
+    BuildCanvas(scene, parts);
+    GameAudioManager& audio = EnsureGameAudio(scene);
+    GameManager* manager = BuildGameManager(scene, templates, parts);
+    WireGame(*manager, *parts.pages, audio);
+}

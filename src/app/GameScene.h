@@ -1,0 +1,40 @@
+#pragma once
+// The game scene "GAME", built in code: the board root and its templates, the camera rig, the
+// truck root, the effects, the tutorial finger, the pages and the puzzle controller.
+#include "runtime/Math.h"
+
+namespace rt {
+class Scene;
+}
+
+namespace GameSceneLayout {
+// Chosen so that a 4 x 6 board fills a 720 x 1280 portrait screen with a margin and the truck
+// view frames the truck.
+
+// The rig's root rests at the origin, unturned; the camera is its child, pitched down.
+inline const rt::Vec3 kRigRootPosition{0.0f, 0.0f, 0.0f};
+inline const rt::Vec3 kRigRootEulerAngles{0.0f, 0.0f, 0.0f};
+inline constexpr float kCameraPitch = 58.0f;
+inline constexpr float kCameraFieldOfView = 60.0f;
+// World camera positions for boards of four columns and of one to three columns.
+inline const rt::Vec3 kCameraFourCol{0.0f, 8.2f, -4.2f};
+inline const rt::Vec3 kCameraThreeCol{0.0f, 7.2f, -4.2f};
+// The truck view: the rig turns by rotatePassCar.y - rotatePass.y and moves by passMove.
+inline const rt::Vec3 kRotatePass{0.0f, 0.0f, 0.0f};
+inline const rt::Vec3 kRotatePassCar{0.0f, -20.0f, 0.0f};
+inline const rt::Vec3 kPassMove{0.8f, 1.2f, -3.2f};
+// The truck root rides on the furniture root, so a truck driving to its local origin meets the
+// pile wherever the pile was gathered; the truck prefabs park the truck behind the board.
+inline const rt::Vec3 kCarRootLocalPosition{0.0f, 0.0f, 0.0f};
+// The tutorial dots lie flat, so the hint's dots stand right above the two pieces.
+inline constexpr float kLearnDotTilt = 90.0f;
+// The clunk caption is placed relative to the middle of the 720 x 1280 canvas.
+inline const rt::Vec3 kClunkCanvasCentre{360.0f, 640.0f, 0.0f};
+inline constexpr int kBonusTemplateCount = 4;
+}  // namespace GameSceneLayout
+
+// Builds the whole game scene into `scene` and wires its parts to each other and to the ad,
+// analytics and sound services (the puzzle controller starts the first level when the scene first
+// updates). Throws rt::AssetError naming a template that cannot be loaded, std::logic_error
+// naming what is missing when the ad or analytics service is not there yet.
+void BuildGameScene(rt::Scene& scene);

@@ -1,0 +1,31 @@
+#pragma once
+// Geometry of the primitive shapes, built once on the CPU. Vertices are in the unit box
+// [-0.5, 0.5]³; the mesh shader places vertex p with normal n of a mesh of size s and radius r
+// at p * max(s - 2r, 0) + n * r. Shapes with r = 0 are scaled by s (their normals by 1/s);
+// the rounded box, the capsule and the torus are surfaces swept by a ball of radius r, so p is
+// the point of the inner skeleton and n the exact normal whatever the size.
+#include <cstdint>
+#include <vector>
+
+#include "runtime/MeshRenderer.h"
+
+namespace rt {
+
+struct MeshVertex {
+    float position[3];
+    float normal[3];
+};
+
+struct MeshGeometry {
+    std::vector<MeshVertex> vertices;
+    std::vector<std::uint16_t> indices;  // triangles, counter-clockwise seen from outside
+};
+
+constexpr int kMeshShapeCount = 9;
+
+MeshGeometry BuildPrimitive(MeshShape shape);
+
+// The sweep radius the shader is given for a mesh of this shape and size (see above).
+float SweepRadius(MeshShape shape, const Vec3& size, float roundedBoxRadius);
+
+}  // namespace rt

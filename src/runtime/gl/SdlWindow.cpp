@@ -1,0 +1,233 @@
+#include "runtime/gl/SdlWindow.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "runtime/Input.h"
+#include "runtime/gl/GlApi.h"
+
+namespace rt {
+
+namespace {
+
+// Room left for the window's frame and the desktop's panels when fitting to a display.
+constexpr int kDisplayMargin = 64;
+
+std::string SdlProblem(const char* what) {
+    return std::string(what) + ": " + SDL_GetError();
+}
+
+void RequestContext() {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+}
+
+}  // namespace
+
+void SdlWindow::FitToDisplay(int& width, int& height, int maxWidth, int maxHeight) {
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    if (maxWidth <= 0 || maxHeight <= 0 || (width <= maxWidth && height <= maxHeight)) return;
+    const double scale =
+        std::min(static_cast<double>(maxWidth) / width, static_cast<double>(maxHeight) / height);
+    width = std::max(1, static_cast<int>(std::floor(width * scale)));
+    height = std::max(1, static_cast<int>(std::floor(height * scale)));
+}
+
+SdlWindow::SdlWindow(const WindowOptions& options) {
+    // Mouse and touch each report themselves; the pump decides which one is the pointer.
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) throw WindowError(SdlProblem("no video"));
+    RequestContext();
+
+    int width = options.width, height = options.height;
+    SDL_Rect usable{};
+    const bool offscreen = std::string(SDL_GetCurrentVideoDriver()) == "offscreen";
+    if (!options.fullscreen && !offscreen && SDL_GetDisplayUsableBounds(0, &usable) == 0)
+        FitToDisplay(width, height, usable.w, usable.h - kDisplayMargin);
+
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                               height, flags);
+    if (!window_) {
+        const std::string problem = SdlProblem("cannot open a window");
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        throw WindowError(problem);
+    }
+    context_ = SDL_GL_CreateContext(window_);
+    if (!context_) {
+        const std::string problem = SdlProblem("cannot create an OpenGL ES 3.0 context");
+        SDL_DestroyWindow(window_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        throw WindowError(problem);
+    }
+    SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
+    WindowEvents ignored;
+    UpdateDrawableSize(ignored);
+}
+
+SdlWindow::~SdlWindow() {
+    if (context_) SDL_GL_DeleteContext(context_);
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+std::string SdlWindow::VideoDriver() const {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver ? driver : "";
+}
+
+void SdlWindow::SetFullscreen(bool fullscreen) {
+    SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+WindowEvents SdlWindow::PollEvents() {
+    WindowEvents events;
+    const bool wasPaused = paused_;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) Handle(event, events);
+    paused_ = minimized_ || background_;
+    events.paused = paused_;
+    events.pauseChanged = paused_ != wasPaused;
+    return events;
+}
+
+void SdlWindow::Present() {
+    SDL_GL_SwapWindow(window_);
+}
+
+void SdlWindow::Handle(const SDL_Event& event, WindowEvents& events) {
+    switch (event.type) {
+        case SDL_QUIT:
+            events.quit = true;
+            break;
+        case SDL_KEYDOWN:
+            if (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK)
+                events.quit = true;
+            break;
+        case SDL_WINDOWEVENT:
+            HandleWindowEvent(event, events);
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+        case SDL_APP_DIDENTERBACKGROUND:
+            background_ = true;
+            break;
+        case SDL_APP_WILLENTERFOREGROUND:
+        case SDL_APP_DIDENTERFOREGROUND:
+            background_ = false;
+            break;
+        case SDL_APP_TERMINATING:
+            events.quit = true;
+            break;
+        default:
+            HandlePointer(event);
+            break;
+    }
+}
+
+void SdlWindow::HandleWindowEvent(const SDL_Event& event, WindowEvents& events) {
+    switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+            events.quit = true;
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESIZED:
+            UpdateDrawableSize(events);
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+            minimized_ = true;
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            minimized_ = false;
+            break;
+        default:
+            break;
+    }
+}
+
+void SdlWindow::UpdateDrawableSize(WindowEvents& events) {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+    w = std::max(w, 1);
+    h = std::max(h, 1);
+    if (w == drawableWidth_ && h == drawableHeight_) return;
+    drawableWidth_ = w;
+    drawableHeight_ = h;
+    float dpi = 0.0f;
+    const int display = std::max(SDL_GetWindowDisplayIndex(window_), 0);
+    if (SDL_GetDisplayDPI(display, &dpi, nullptr, nullptr) != 0 || dpi <= 0.0f) dpi = 0.0f;
+    Screen::Set(w, h, dpi);
+    events.resized = true;
+}
+
+void SdlWindow::ToPixels(float x, float y, float& px, float& py) const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    const float sx = w > 0 ? static_cast<float>(drawableWidth_) / w : 1.0f;
+    const float sy = h > 0 ? static_cast<float>(drawableHeight_) / h : 1.0f;
+    px = x * sx;
+    py = static_cast<float>(drawableHeight_) - y * sy;
+}
+
+void SdlWindow::HandlePointer(const SDL_Event& event) {
+    float x = 0.0f, y = 0.0f;
+    switch (event.type) {
+        case SDL_MOUSEBUTTONDOWN:
+            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) return;
+            if (owner_ != PointerOwner::None) return;
+            owner_ = PointerOwner::Mouse;
+            ToPixels(static_cast<float>(event.button.x), static_cast<float>(event.button.y), x, y);
+            Input::FeedPointerDown({x, y});
+            return;
+        case SDL_MOUSEMOTION:
+            if (event.motion.which == SDL_TOUCH_MOUSEID || owner_ == PointerOwner::Finger) return;
+            ToPixels(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y), x, y);
+            Input::FeedPointerMove({x, y});
+            return;
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) return;
+            if (owner_ != PointerOwner::Mouse) return;
+            owner_ = PointerOwner::None;
+            ToPixels(static_cast<float>(event.button.x), static_cast<float>(event.button.y), x, y);
+            Input::FeedPointerUp({x, y});
+            return;
+        default:
+            break;
+    }
+    if (event.type != SDL_FINGERDOWN && event.type != SDL_FINGERMOTION && event.type != SDL_FINGERUP) return;
+    // Finger positions are fractions of the window.
+    x = event.tfinger.x * static_cast<float>(drawableWidth_);
+    y = (1.0f - event.tfinger.y) * static_cast<float>(drawableHeight_);
+    const long long finger = static_cast<long long>(event.tfinger.fingerId);
+    if (event.type == SDL_FINGERDOWN) {
+        if (owner_ != PointerOwner::None) return;
+        owner_ = PointerOwner::Finger;
+        finger_ = finger;
+        Input::FeedPointerDown({x, y});
+    } else if (owner_ == PointerOwner::Finger && finger == finger_) {
+        if (event.type == SDL_FINGERMOTION) {
+            Input::FeedPointerMove({x, y});
+        } else {
+            owner_ = PointerOwner::None;
+            Input::FeedPointerUp({x, y});
+        }
+    }
+}
+
+}  // namespace rt

@@ -1,0 +1,2 @@
+#include "core/Game.h"
+#include "scene/Truck.h"

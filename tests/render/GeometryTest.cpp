@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include "runtime/gl/PrimitiveMeshes.h"
+
+namespace {
+
+using rt::MeshShape;
+using rt::Vec3;
+
+// Where the mesh shader puts a vertex of a mesh of this size and sweep radius.
+Vec3 At(const rt::MeshVertex& v, const Vec3& size, float r) {
+    const Vec3 p(v.position[0], v.position[1], v.position[2]);
+    const Vec3 n(v.normal[0], v.normal[1], v.normal[2]);
+    return p * glm::max(size - 2.0f * r, Vec3(0.0f)) + n * r;
+}
+
+// Every shape, placed as the shader places it, fills its box, has unit normals, and turns
+// each triangle the way its normals point, so back-face culling keeps the outside.
+TEST(PrimitiveMeshTest, ShapesFillTheUnitBoxFacingOutward) {
+    for (int s = 0; s < rt::kMeshShapeCount; ++s) {
+        const auto shape = static_cast<MeshShape>(s);
+        SCOPED_TRACE("shape " + std::to_string(s));
+        const rt::MeshGeometry g = rt::BuildPrimitive(shape);
+        ASSERT_FALSE(g.indices.empty());
+        ASSERT_EQ(g.indices.size() % 3, 0u);
+        const Vec3 size = shape == MeshShape::Torus ? Vec3(1.0f, 0.3f, 1.0f) : Vec3(1.0f, 1.5f, 1.0f);
+        const float r = rt::SweepRadius(shape, size, shape == MeshShape::RoundedBox ? 0.2f : 0.0f);
+        Vec3 lo(1e9f), hi(-1e9f);
+        for (const auto& v : g.vertices) {
+            EXPECT_NEAR(glm::length(Vec3(v.normal[0], v.normal[1], v.normal[2])), 1.0f, 1e-4f);
+            lo = glm::min(lo, At(v, size, r));
+            hi = glm::max(hi, At(v, size, r));
+        }
+        EXPECT_TRUE(glm::all(glm::greaterThanEqual(lo, -0.5f * size - 1e-4f)))
+            << lo.x << " " << lo.y << " " << lo.z;
+        EXPECT_TRUE(glm::all(glm::lessThanEqual(hi, 0.5f * size + 1e-4f)))
+            << hi.x << " " << hi.y << " " << hi.z;
+        EXPECT_NEAR(hi.y - lo.y, size.y, 1e-3f) << "as tall as its box";
+        int inward = 0;
+        for (std::size_t i = 0; i < g.indices.size(); i += 3) {
+            const auto& a = g.vertices[g.indices[i]];
+            const auto& b = g.vertices[g.indices[i + 1]];
+            const auto& c = g.vertices[g.indices[i + 2]];
+            const Vec3 face = glm::cross(At(b, size, r) - At(a, size, r), At(c, size, r) - At(a, size, r));
+            const Vec3 normals = Vec3(a.normal[0], a.normal[1], a.normal[2]) +
+                                 Vec3(b.normal[0], b.normal[1], b.normal[2]) +
+                                 Vec3(c.normal[0], c.normal[1], c.normal[2]);
+            if (glm::length(face) > 1e-7f && glm::dot(face, normals) <= 0.0f) ++inward;
+        }
+        EXPECT_EQ(inward, 0);
+    }
+}
+
+TEST(PrimitiveMeshTest, SweepRadiusKeepsRoundShapesRound) {
+    EXPECT_FLOAT_EQ(rt::SweepRadius(MeshShape::Capsule, {0.4f, 2.0f, 0.6f}, 0.0f), 0.2f);
+    EXPECT_FLOAT_EQ(rt::SweepRadius(MeshShape::Torus, {1.0f, 0.2f, 1.0f}, 0.0f), 0.1f);
+    EXPECT_FLOAT_EQ(rt::SweepRadius(MeshShape::Box, {1.0f, 1.0f, 1.0f}, 0.3f), 0.0f);
+    rt::MeshRenderer rounded;
+    rounded.shape = MeshShape::RoundedBox;
+    rounded.size = {1.0f, 0.2f, 0.5f};
+    EXPECT_FLOAT_EQ(rounded.EffectiveRadius(), 0.04f) << "a fifth of the smallest side by default";
+    rounded.radius = 0.5f;
+    EXPECT_FLOAT_EQ(rounded.EffectiveRadius(), 0.1f) << "never more than half of it";
+    rounded.shape = MeshShape::Box;
+    EXPECT_FLOAT_EQ(rounded.EffectiveRadius(), 0.0f);
+}
+
+}  // namespace
