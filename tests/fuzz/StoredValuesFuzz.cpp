@@ -14,7 +14,9 @@
 #include "FuzzQuiet.h"
 #include "progress/ApplicationModel.h"
 #include "progress/UserDataModel.h"
+#include "runtime/Application.h"
 #include "runtime/KeyValueStore.h"
+#include "runtime/Platform.h"
 
 namespace {
 
@@ -162,8 +164,11 @@ void Play(FuzzedDataProvider& in) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     QuietLog();
     FuzzedDataProvider in(data, size);
-    auto store = std::make_shared<rt::MemoryStore>();
-    rt::Prefs::Use(store);
+    // The game reaches its store through the running application's platform.
+    static rt::Application app{rt::Platform()};
+    auto fresh = std::make_unique<rt::MemoryStore>();
+    rt::MemoryStore* store = fresh.get();
+    app.GetPlatform().SetStore(std::move(fresh));
     ApplicationModel::ResetForTests();
     const std::size_t catalogue = in.ConsumeIntegralInRange<std::size_t>(4, 12);
     for (std::size_t i = 0; i < catalogue; ++i)
@@ -182,6 +187,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(SameProgress(reloaded, *ApplicationModel::userData));
 
     ApplicationModel::ResetForTests();
-    rt::Prefs::Use(nullptr);
     return 0;
 }

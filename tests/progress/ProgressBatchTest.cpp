@@ -65,9 +65,12 @@ class ProgressBatchTest : public ProgressTest {
 protected:
     void SetUp() override {
         ProgressTest::SetUp();
-        rt::Prefs::Use(log);
+        auto transactions = std::make_unique<TransactionLog>();
+        log = transactions.get();
+        app->GetPlatform().SetStore(std::move(transactions));
+        store = nullptr;
     }
-    std::shared_ptr<TransactionLog> log = std::make_shared<TransactionLog>();
+    TransactionLog* log = nullptr;
 };
 
 TEST_F(ProgressBatchTest, OperationsThatChangeSeveralKeysAreOneTransaction) {
