@@ -144,14 +144,19 @@ void Keep(std::map<std::string, SeenRow>& seen, std::string key, sqlite3_int64 r
         it->second = SeenRow{rowid, std::move(value)};
 }
 
-// Steps a "rowid, key, type, value" scan until it ends or the file stops it.
-void Scan(sqlite3* db, const char* sql, std::map<std::string, SeenRow>& seen) {
+// Steps a "rowid, key, type, value" scan in rowid order (`direction` 1 or -1) until it ends, the
+// file stops it, or the rows stop coming in order: a damaged tree can lead a cursor in circles.
+void Scan(sqlite3* db, const char* sql, int direction, std::map<std::string, SeenRow>& seen) {
     Statement scan(db, sql);
     if (!scan.Ok()) return;
+    std::optional<sqlite3_int64> previous;
     while (sqlite3_step(*scan) == SQLITE_ROW) {
+        const sqlite3_int64 rowid = sqlite3_column_int64(*scan, 0);
+        if (previous && (rowid - *previous) * direction <= 0) return;
+        previous = rowid;
         if (sqlite3_column_type(*scan, 1) == SQLITE_NULL) continue;
         if (auto value = SqliteSaveFile::DecodeRow(*scan, 2))
-            Keep(seen, ColumnText(*scan, 1), sqlite3_column_int64(*scan, 0), std::move(*value));
+            Keep(seen, ColumnText(*scan, 1), rowid, std::move(*value));
     }
 }
 
@@ -305,13 +310,18 @@ StoreEntries SqliteSaveFile::ReadAll(bool& complete) {
 // other one), then each key the index still knows.
 StoreEntries SqliteSaveFile::ReadWhatStillReads() {
     std::map<std::string, SeenRow> seen;
-    Scan(db_, "SELECT rowid, key, type, value FROM kv NOT INDEXED ORDER BY rowid", seen);
-    Scan(db_, "SELECT rowid, key, type, value FROM kv NOT INDEXED ORDER BY rowid DESC", seen);
+    Scan(db_, "SELECT rowid, key, type, value FROM kv NOT INDEXED ORDER BY rowid", 1, seen);
+    Scan(db_, "SELECT rowid, key, type, value FROM kv NOT INDEXED ORDER BY rowid DESC", -1, seen);
     Statement keys(db_, "SELECT key FROM kv ORDER BY key");
     Statement lookup(db_, "SELECT rowid, type, value FROM kv WHERE key = ?1");
     if (keys.Ok() && lookup.Ok()) {
+        std::optional<std::string> previous;
         while (sqlite3_step(*keys) == SQLITE_ROW) {
+            if (sqlite3_column_type(*keys, 0) != SQLITE_TEXT) continue;
             const std::string key = ColumnText(*keys, 0);
+            // The index lists each key once, in order; anything else is a cursor going round.
+            if (previous && key <= *previous) break;
+            previous = key;
             if (seen.count(key)) continue;
             sqlite3_reset(*lookup);
             sqlite3_bind_text(*lookup, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -121,15 +122,20 @@ std::string SaveInAReadOnlyFolder(const TempDir& dir,
     return path;
 }
 
-// Runs `body` in a child process as an unprivileged user (root reads and writes through any
-// permission bits); returns what the body reported as wrong, "" when all was well.
-std::string AsUnprivileged(const std::function<std::string()>& body) {
+enum class As { Root, Unprivileged };
+
+// Runs `body` in a child process, as an unprivileged user when asked (root reads and writes
+// through any permission bits), stopped after `seconds`; returns what the body reported as
+// wrong, "" when all was well.
+std::string InChild(As who, const std::function<std::string()>& body, unsigned seconds = 60) {
     int fds[2];
     if (pipe(fds) != 0) return "no pipe";
     const pid_t child = fork();
     if (child == 0) {
         close(fds[0]);
-        if (geteuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(3);
+        alarm(seconds);
+        if (who == As::Unprivileged && geteuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0))
+            _exit(3);
         std::string problem;
         try {
             problem = body();
@@ -147,9 +153,15 @@ std::string AsUnprivileged(const std::function<std::string()>& body) {
     close(fds[0]);
     int status = 0;
     waitpid(child, &status, 0);
+    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM)
+        return "still at it after " + std::to_string(seconds) + " s";
     if (!WIFEXITED(status) || (WEXITSTATUS(status) != 0 && problem.empty()))
         return "the child ended with status " + std::to_string(status);
     return problem;
+}
+
+std::string AsUnprivileged(const std::function<std::string()>& body) {
+    return InChild(As::Unprivileged, body);
 }
 
 // What a readable save that cannot be written must give: its values, one notice, no file
@@ -406,6 +418,24 @@ TEST(StoreSaveFileTest, ADamagedSaveInAReadOnlyFolderIsPlayedFromItsKeysThatStil
               }),
               "");
     EXPECT_TRUE(AsideSaves(fs::path(path).parent_path()).empty());
+}
+
+// Found by fuzzing: an index whose keys come back out of order sent the carrying-over round in
+// circles, and start-up never ended.
+TEST(StoreSaveFileTest, AnIndexGoingRoundInCirclesStillOpensAtOnce) {
+    TempDir dir;
+    const std::string path = dir.File("progress.db");
+    fs::copy_file(TRUCKLOAD_TEST_DATA "/store/index-out-of-order.db", path);
+    EXPECT_EQ(InChild(
+                  As::Root,
+                  [&]() -> std::string {
+                      ErrorCapture log;
+                      rt::SqliteStore store(path);
+                      if (store.RecoveryMessage().empty()) return "the damage went unnoticed";
+                      return store.GetFloat("volume") == 0.5f ? "" : "a key that still reads was lost";
+                  },
+                  10),
+              "");
 }
 
 // One changed byte anywhere: the store always opens onto a sound file, and no key vanishes
