@@ -17,6 +17,7 @@
 #include "pages/GameSurpriseGiftPage.h"
 #include "pages/PageManager.h"
 #include "pages/SettingPage.h"
+#include "progress/PieceTemplateCheck.h"
 #include "runtime/Assets.h"
 #include "runtime/Camera.h"
 #include "runtime/Graphic.h"
@@ -56,6 +57,8 @@ GameSceneTemplates LoadTemplates() {
     t.newLabel = &rt::Assets::LoadPrefab("Prefabs/Game/NewLabel");
     for (int i = 1; i <= kBonusTemplateCount; ++i)
         t.bonus.push_back(&rt::Assets::LoadPrefab("Prefabs/Game/Bonus" + std::to_string(i)));
+    PieceTemplateCheck::Validate(*t.cover);
+    for (const rt::Prefab* bonus : t.bonus) PieceTemplateCheck::Validate(*bonus);
     t.effectFlipFurniture = &rt::Assets::LoadPrefab("Prefabs/Game/EffectFlipFurniture");
     t.effectFlipBonus = &rt::Assets::LoadPrefab("Prefabs/Game/EffectFlipBonus");
     t.effectCoverLandingOne = &rt::Assets::LoadPrefab("Prefabs/Game/EffectCoverLandingOne");

@@ -31,6 +31,7 @@
 namespace {
 
 constexpr int kPageChainLimit = 4;
+constexpr double kDumpFlushSeconds = 5.0;
 
 // A run in the same process as an earlier one (tests) starts from the same game state as a new
 // one; the runtime's state is new with the application.
@@ -180,6 +181,8 @@ GameManager* ScenarioRunner::Game() const {
 }
 
 nlohmann::ordered_json ScenarioRunner::Dump() {
+    // What a dump shows of the store is on disk by the time it is printed.
+    boot_.Store().Flush(kDumpFlushSeconds);
     DumpRecords records;
     if (PageManager::Instance && Game()) records.page = PageManager::Instance->TakeLastOpenedPage();
     if (StatisticsController::Instance) records.events = StatisticsController::Instance->TakeRecent();

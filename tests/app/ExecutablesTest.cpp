@@ -7,7 +7,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
+
+#include "runtime/KeyValueStore.h"
 
 namespace {
 
@@ -46,6 +50,15 @@ protected:
     void TearDown() override { fs::remove_all(dir_); }
 
     std::string Store() const { return (dir_ / "progress.db").string(); }
+    fs::path CopyAssets() const {
+        const fs::path assets = dir_ / "assets";
+        fs::copy(TRUCKLOAD_TEST_ASSETS, assets, fs::copy_options::recursive);
+        return assets;
+    }
+    static std::string FirstFurniture() {
+        std::ifstream in(fs::path(TRUCKLOAD_TEST_ASSETS) / "GameData" / "Furniture.json");
+        return nlohmann::json::parse(in).at(0).get<std::string>();
+    }
     fs::path dir_;
 };
 
@@ -100,6 +113,55 @@ TEST_F(ExecutablesTest, SimReadsAFileOrStandardInput) {
     EXPECT_EQ(fromStdin.exitCode, 3);
     EXPECT_NE(fromStdin.output.find("line 2: unknown command 'bogus'"), std::string::npos)
         << fromStdin.output;
+}
+
+// Before, a truncated cover left the game running and the runner waiting out its 20 s; a cover
+// of "{}" was taken and could not be touched; a missing furniture model left holes in boards.
+TEST_F(ExecutablesTest, ABrokenPackagedTemplateStopsBothExecutablesNamingIt) {
+    struct Case {
+        std::string asset;
+        std::function<void(const fs::path& file)> breakIt;
+    };
+    const Case cases[] = {
+        {"Prefabs/Game/Cover", [](const fs::path& file) { fs::resize_file(file, fs::file_size(file) / 2); }},
+        {"Prefabs/Game/Cover", [](const fs::path& file) { std::ofstream(file, std::ios::trunc) << "{}"; }},
+        {"Prefabs/Game/Bonus2",
+         [](const fs::path& file) {
+             std::ofstream(file, std::ios::trunc) << R"({"collider": {"size": [1, -1, 1], "layer": 11}})";
+         }},
+        {"Prefabs/Cubes/" + FirstFurniture(), [](const fs::path& file) { fs::remove(file); }},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(dir_ / "assets");
+        const fs::path assets = CopyAssets();
+        c.breakIt(assets / (c.asset + ".json"));
+        const std::string flags = " --assets '" + assets.string() + "' --store '" + Store() + "'";
+        const Outcome game = Shell("'" + kGame + "' --frames 300" + flags);
+        EXPECT_EQ(game.exitCode, 1) << c.asset << "\n" << game.output;
+        EXPECT_NE(game.output.find(c.asset), std::string::npos) << game.output;
+        const Outcome sim = Shell("printf 'start\\n' | '" + kSim + "'" + flags);
+        EXPECT_EQ(sim.exitCode, 1) << c.asset << "\n" << sim.output;
+        EXPECT_NE(sim.output.find("line 1: start: "), std::string::npos) << sim.output;
+        EXPECT_NE(sim.output.find(c.asset), std::string::npos) << sim.output;
+    }
+}
+
+TEST_F(ExecutablesTest, ASecondGameOnTheSameSaveIsToldAndLeavesTheFirstOnesProgress) {
+    {
+        rt::SqliteStore store(Store());
+        store.SetInt("userNormalPassLevel", 12);
+    }
+    const Outcome both =
+        Shell("{ '" + kGame + "' --frames 150 --store '" + Store() +
+              "' & sleep 1; printf 'start\\nsolve\\ndoor\\ndoor\\ndoor\\nwait 3\\ndump\\n' | '" + kSim +
+              "' --store '" + Store() + "'; wait; }");
+    EXPECT_NE(both.output.find("Another game is using the save " + Store()), std::string::npos)
+        << both.output;
+    EXPECT_NE(both.output.find("\"userNormalPassLevel\":13"), std::string::npos)
+        << "the second game plays on";
+    EXPECT_NE(both.output.find("Nothing of this run was saved to " + Store()), std::string::npos)
+        << both.output;
+    EXPECT_EQ(rt::SqliteStore(Store()).GetInt("userNormalPassLevel"), 12);
 }
 
 }  // namespace
