@@ -13,7 +13,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kGame = std::string(TRUCKLOAD_BINARY_DIR) + "/src/app/truckload";
+// The game draws offscreen here, and stays silent: no display and no sound card are needed.
+const std::string kGame = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " +
+                          std::string(TRUCKLOAD_BINARY_DIR) + "/src/app/truckload";
+const std::string kGameFile = std::string(TRUCKLOAD_BINARY_DIR) + "/src/app/truckload";
 const std::string kSim = std::string(TRUCKLOAD_BINARY_DIR) + "/src/app/truckload-sim";
 
 struct Outcome {
@@ -36,7 +39,7 @@ Outcome Shell(const std::string& command) {
 class ExecutablesTest : public testing::Test {
 protected:
     void SetUp() override {
-        if (!fs::exists(kGame) || !fs::exists(kSim)) GTEST_SKIP() << "executables not built";
+        if (!fs::exists(kGameFile) || !fs::exists(kSim)) GTEST_SKIP() << "executables not built";
         dir_ = fs::temp_directory_path() /
                ("truckload_exe_" + std::to_string(getpid()) + "_" +
                 std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
@@ -67,10 +70,10 @@ TEST_F(ExecutablesTest, HelpPrintsUsageAndSucceeds) {
     EXPECT_EQ(Shell(kSim + " --help").exitCode, 0);
 }
 
-TEST_F(ExecutablesTest, GameRunsHeadlessForTheFramesAsked) {
+TEST_F(ExecutablesTest, GameRunsInAWindowForTheFramesAsked) {
     const Outcome outcome = Shell(kGame + " --frames 45 --store " + Store());
     EXPECT_EQ(outcome.exitCode, 0) << outcome.output;
-    EXPECT_NE(outcome.output.find("headless"), std::string::npos) << outcome.output;
+    EXPECT_NE(outcome.output.find("720x1280 window (offscreen)"), std::string::npos) << outcome.output;
     EXPECT_NE(outcome.output.find("stopped after 45 frames"), std::string::npos) << outcome.output;
     EXPECT_TRUE(fs::exists(dir_ / "analytics.db"));
 }
