@@ -95,6 +95,8 @@ void BuildGround(rt::Scene& scene) {
     environment->groundColor = kFloorColor;
     environment->skyTop = kSkyTop;
     environment->skyHorizon = kSkyHorizon;
+    environment->ambientSky = kAmbientSky;
+    environment->ambientGround = kAmbientGround;
     rt::Node* sun = ground->CreateChild("Sun");
     sun->SetEulerAngles(kSunEulerAngles);
     sun->AddComponent<rt::Light>()->intensity = kSunIntensity;

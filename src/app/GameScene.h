@@ -41,7 +41,10 @@ inline const rt::Vec3 kPadSize{4.6f, 0.02f, 6.6f};
 inline const rt::Vec3 kPadCentre{0.0f, 0.0f, 0.8f};
 inline constexpr float kPadEdge = 0.1f;
 inline const rt::Vec3 kSunEulerAngles{52.0f, 28.0f, 0.0f};
-inline constexpr float kSunIntensity = 0.72f;
+// Ambient and sun add up to about full light on a top face, so pale tape and paint keep their tint.
+inline constexpr float kSunIntensity = 0.66f;
+inline const rt::Vec3 kAmbientSky{0.50f, 0.52f, 0.58f};
+inline const rt::Vec3 kAmbientGround{0.46f, 0.41f, 0.36f};
 // The clunk caption is placed relative to the middle of the 720 x 1280 canvas.
 inline const rt::Vec3 kClunkCanvasCentre{360.0f, 640.0f, 0.0f};
 inline constexpr int kBonusTemplateCount = 4;
