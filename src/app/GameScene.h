@@ -22,7 +22,7 @@ inline const rt::Vec3 kCameraThreeCol{0.0f, 7.2f, -4.2f};
 // The truck view: the rig turns by rotatePassCar.y - rotatePass.y and moves by passMove.
 inline const rt::Vec3 kRotatePass{0.0f, 0.0f, 0.0f};
 inline const rt::Vec3 kRotatePassCar{0.0f, -20.0f, 0.0f};
-inline const rt::Vec3 kPassMove{1.1f, 4.0f, -4.7f};
+inline const rt::Vec3 kPassMove{0.9f, 1.8f, -3.4f};
 // The truck root rides on the furniture root, so a truck driving to its local origin meets the
 // pile wherever the pile was gathered; the truck prefabs park the truck behind the board.
 inline const rt::Vec3 kCarRootLocalPosition{0.0f, 0.0f, 0.0f};
