@@ -114,7 +114,7 @@ private:
         bool* flag = nullptr;
         if (arg == "--help" || arg == "-h") flag = &result_.help;
         if (arg == "--version") flag = &result_.version;
-        if (game && arg == "--stats") flag = &result_.stats;
+        if (arg == "--stats") flag = &result_.stats;
         if (game && arg == "--uncapped") flag = &result_.uncapped;
         if (game && arg == "--fullscreen") flag = &result_.fullscreen;
         if (!game && arg == "--render") flag = &result_.render;
@@ -181,7 +181,7 @@ std::string CommandLineUsage(RunMode mode) {
     if (mode == RunMode::Game)
         out << " [--frames N] [--screenshot FILE] [--stats] [--uncapped] [--fullscreen]";
     else
-        out << " [--render] [SCRIPT | -]";
+        out << " [--render] [--stats] [SCRIPT | -]";
     out << "\n\n"
            "  --assets DIR     asset root (default: the shipped assets)\n";
     if (mode == RunMode::Game)
@@ -200,6 +200,7 @@ std::string CommandLineUsage(RunMode mode) {
                "  --fullscreen     fill the display\n";
     else
         out << "  --render         draw every frame offscreen at the screen size (for 'screenshot FILE')\n"
+               "  --stats          print start-up, frame times and peak memory as JSON at the end\n"
                "  SCRIPT           scenario script to run; '-' or nothing reads standard input\n";
     out << "  --version        print the version\n"
            "  --help           show this help\n";

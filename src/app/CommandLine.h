@@ -1,7 +1,7 @@
 #pragma once
 // The flags of `truckload` and `truckload-sim`. Both take the common flags (--assets, --store,
 // --seed, --screen, --ads, --reward, --version); the game adds --frames, --screenshot, --stats,
-// --uncapped and --fullscreen, the runner --render and a script path or "-".
+// --uncapped and --fullscreen, the runner --render; both --stats; the runner a script or "-".
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -22,7 +22,7 @@ struct CommandLine {
     bool version = false;
     std::optional<std::int64_t> frames;  // truckload: stop after this many frames
     std::string screenshot;              // truckload: the last frame as PNG here ("" for none)
-    bool stats = false;                  // truckload: one JSON line of timings at exit
+    bool stats = false;                  // one JSON line of timings at exit
     bool uncapped = false;               // truckload: frames as fast as they come
     bool fullscreen = false;             // truckload
     bool render = false;                 // truckload-sim: draw every frame offscreen

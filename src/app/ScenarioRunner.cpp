@@ -383,8 +383,11 @@ void ScenarioRunner::Step(int frames) {
         return;
     }
     for (int i = 0; i < frames; ++i) {
+        const RunStats::Clock::time_point start = RunStats::Clock::now();
         app_->Step();
         display_->DrawFrame(*app_);
+        const RunStats::Clock::time_point drawn = RunStats::Clock::now();
+        stats_.AddFrame(drawn - start, drawn);
     }
 }
 

@@ -14,6 +14,7 @@
 
 #include "app/GameBoot.h"
 #include "app/GameOptions.h"
+#include "app/RunStats.h"
 #include "app/ScenarioScript.h"
 #include "core/rules/BoardRules.h"
 #include "runtime/Math.h"
@@ -88,6 +89,8 @@ public:
     // Draws every frame from now on, and lets `screenshot` write pictures (--render); nullptr
     // runs headless again. The display must outlive its use here.
     void SetDisplay(FrameDisplay* display) { display_ = display; }
+    // Each frame's step and drawing, timed (RunStats), from here on.
+    const RunStats& Stats() const { return stats_; }
     // Called after each move of `solve` has come to rest, so a bot can check the board there.
     void SetSolveMoveObserver(std::function<void()> observer) { solveMoveObserver_ = std::move(observer); }
 
@@ -120,4 +123,5 @@ private:
     std::uint64_t loadFinishedSubscription_ = 0;
     std::function<void()> solveMoveObserver_;
     FrameDisplay* display_ = nullptr;
+    RunStats stats_;
 };

@@ -38,11 +38,14 @@ int main(int argc, char** argv) {
             DisplayOptions options;
             options.width = commandLine.options.screenWidth;
             options.height = commandLine.options.screenHeight;
+            options.finishEachFrame = commandLine.stats;
             display = std::make_unique<GameDisplay>(platform, options);
         }
         ScenarioRunner runner(commandLine.options, std::move(platform));
         runner.SetDisplay(display.get());
-        return runner.Run(*script, std::cout, std::cerr);
+        const int exitCode = runner.Run(*script, std::cout, std::cerr);
+        if (commandLine.stats) std::cout << runner.Stats().Json() << std::endl;
+        return exitCode;
     } catch (const std::exception& e) {
         std::cerr << "truckload-sim: " << e.what() << '\n';
         return kExitFailure;
