@@ -33,7 +33,6 @@ protected:
         options.screenHeight = height;
         rt::Platform platform;
         display = std::make_unique<GameDisplay>(platform, DisplayOptions{width, height});
-        rendertest::PinDriverLibraries();
         runner = std::make_unique<ScenarioRunner>(options, std::move(platform));
         runner->SetDisplay(display.get());
     }

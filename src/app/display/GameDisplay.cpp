@@ -23,6 +23,7 @@ GameDisplay::GameDisplay(rt::Platform& platform, const DisplayOptions& options)
     auto renderer = std::make_unique<rt::GlRenderer>();
     renderer_ = renderer.get();
     platform.SetRenderer(std::move(renderer));
+    KeepDriverLoaded();
 }
 
 void GameDisplay::Draw(rt::Application& app) {

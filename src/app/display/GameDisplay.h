@@ -28,6 +28,9 @@ struct DisplayOptions {
     bool finishEachFrame = false;
 };
 
+// Keeps the GL driver's libraries loaded for the rest of the process (DriverLeaks.cpp).
+void KeepDriverLoaded();
+
 class GameDisplay final : public FrameDisplay {
 public:
     // Opens the window and the renderer and hands both to `platform`, which owns them from then on.
