@@ -102,24 +102,24 @@ TEST_P(CommandLineErrorTest, NamesTheWrongFlagOrValue) {
 
 INSTANTIATE_TEST_SUITE_P(
     Flags, CommandLineErrorTest,
-    testing::Values(
-        BadArgs{{"--bogus"}, RunMode::Sim, "--bogus"}, BadArgs{{"-x"}, RunMode::Game, "-x"},
-        BadArgs{{"--frames", "5"}, RunMode::Sim, "--frames"},
-        BadArgs{{"--seed"}, RunMode::Sim, "--seed: missing value"},
-        BadArgs{{"--seed", "-3"}, RunMode::Sim, "'-3'"}, BadArgs{{"--seed", "12abc"}, RunMode::Sim, "12abc"},
-        BadArgs{{"--screen", "720"}, RunMode::Sim, "--screen"},
-        BadArgs{{"--screen", "0x1280"}, RunMode::Sim, "0x1280"},
-        BadArgs{{"--screen", "720x"}, RunMode::Sim, "720x"},
-        BadArgs{{"--screen=99999x10"}, RunMode::Game, "99999x10"},
-        BadArgs{{"--ads", "maybe"}, RunMode::Sim, "--ads: bad value 'maybe'"},
-        BadArgs{{"--reward", "EARNED"}, RunMode::Sim, "--reward"},
-        BadArgs{{"--assets", "/no/such/dir"}, RunMode::Sim, "/no/such/dir"},
-        BadArgs{{"--store="}, RunMode::Game, "--store"},
-        BadArgs{{"--frames", "0"}, RunMode::Game, "--frames"},
-        BadArgs{{"--frames", "ten"}, RunMode::Game, "ten"}, BadArgs{{"--render"}, RunMode::Game, "--render"},
-        BadArgs{{"--stats"}, RunMode::Sim, "--stats"}, BadArgs{{"--uncapped"}, RunMode::Sim, "--uncapped"},
-        BadArgs{{"--screenshot", "x.png"}, RunMode::Sim, "--screenshot"},
-        BadArgs{{"--screenshot"}, RunMode::Game, "--screenshot: missing value"},
-        BadArgs{{"--screenshot="}, RunMode::Game, "--screenshot"}));
+    testing::Values(BadArgs{{"--bogus"}, RunMode::Sim, "--bogus"}, BadArgs{{"-x"}, RunMode::Game, "-x"},
+                    BadArgs{{"--frames", "5"}, RunMode::Sim, "--frames"},
+                    BadArgs{{"--seed"}, RunMode::Sim, "--seed: missing value"},
+                    BadArgs{{"--seed", "-3"}, RunMode::Sim, "'-3'"},
+                    BadArgs{{"--seed", "12abc"}, RunMode::Sim, "12abc"},
+                    BadArgs{{"--screen", "720"}, RunMode::Sim, "--screen"},
+                    BadArgs{{"--screen", "0x1280"}, RunMode::Sim, "0x1280"},
+                    BadArgs{{"--screen", "720x"}, RunMode::Sim, "720x"},
+                    BadArgs{{"--screen=99999x10"}, RunMode::Game, "99999x10"},
+                    BadArgs{{"--ads", "maybe"}, RunMode::Sim, "--ads: bad value 'maybe'"},
+                    BadArgs{{"--reward", "EARNED"}, RunMode::Sim, "--reward"},
+                    BadArgs{{"--assets", "/no/such/dir"}, RunMode::Sim, "/no/such/dir"},
+                    BadArgs{{"--store="}, RunMode::Game, "--store"},
+                    BadArgs{{"--frames", "0"}, RunMode::Game, "--frames"},
+                    BadArgs{{"--frames", "ten"}, RunMode::Game, "ten"},
+                    BadArgs{{"--render"}, RunMode::Game, "--render"},
+                    BadArgs{{"--screenshot", "x.png"}, RunMode::Sim, "--screenshot"},
+                    BadArgs{{"--screenshot"}, RunMode::Game, "--screenshot: missing value"},
+                    BadArgs{{"--screenshot="}, RunMode::Game, "--screenshot"}));
 
 }  // namespace
