@@ -118,6 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BadArgs{{"--frames", "0"}, RunMode::Game, "--frames"},
                     BadArgs{{"--frames", "ten"}, RunMode::Game, "ten"},
                     BadArgs{{"--render"}, RunMode::Game, "--render"},
+                    BadArgs{{"--uncapped"}, RunMode::Sim, "--uncapped"},
                     BadArgs{{"--screenshot", "x.png"}, RunMode::Sim, "--screenshot"},
                     BadArgs{{"--screenshot"}, RunMode::Game, "--screenshot: missing value"},
                     BadArgs{{"--screenshot="}, RunMode::Game, "--screenshot"}));
