@@ -111,6 +111,7 @@ public:
         if (verb == "next") return Bare(ScriptVerb::Next, "next");
         if (verb == "solve") return Bare(ScriptVerb::Solve, "solve");
         if (verb == "dump") return Bare(ScriptVerb::Dump, "dump");
+        if (verb == "screenshot") return Screenshot();
         throw ScriptError(line_, "unknown command '" + std::string(verb) + "'");
     }
 
@@ -125,15 +126,26 @@ private:
         return command_;
     }
 
+    // The file is the rest of the line after the word, as written.
+    std::string RestAfter(std::string_view word) const {
+        const std::size_t end = static_cast<std::size_t>(word.data() - body_.data()) + word.size();
+        return std::string(Trim(body_.substr(end)));
+    }
+
+    ScriptCommand Screenshot() {
+        if (words_.size() < 2) Malformed("screenshot FILE");
+        command_.verb = ScriptVerb::Screenshot;
+        command_.text = RestAfter(words_[0]);
+        return command_;
+    }
+
     ScriptCommand Set() {
         constexpr const char* kUsage = "set KEY VALUE";
         if (words_.size() < 3) Malformed(kUsage);
         command_.verb = ScriptVerb::Set;
         command_.key = std::string(words_[1]);
         // The value is the rest of the line after the key, as written.
-        const std::size_t keyEnd =
-            static_cast<std::size_t>(words_[1].data() - body_.data()) + words_[1].size();
-        command_.text = std::string(Trim(body_.substr(keyEnd)));
+        command_.text = RestAfter(words_[1]);
         command_.integer = Number<std::int32_t>(command_.text);
         return command_;
     }

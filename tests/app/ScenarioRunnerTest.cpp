@@ -75,7 +75,9 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptErrorCase{"undo\n", kExitScriptError, "line 1: this command needs 'start' first"},
         ScriptErrorCase{"settle\n", kExitScriptError, "line 1: this command needs 'start' first"},
         ScriptErrorCase{"frames 3\nsolve\n", kExitScriptError, "line 2: this command needs 'start'"},
-        ScriptErrorCase{"start\nslide 9 9 up\n", kExitScriptError, "line 2: slide: no stack at (9, 9)"}));
+        ScriptErrorCase{"start\nslide 9 9 up\n", kExitScriptError, "line 2: slide: no stack at (9, 9)"},
+        ScriptErrorCase{"start\nscreenshot a.png\n", kExitScriptError,
+                        "line 2: 'screenshot' needs --render"}));
 
 TEST(ScenarioRunnerTest, OutputBeforeTheFailingLineIsKept) {
     const ScenarioResult result = RunScenario("dump\nfly\ndump\n");
