@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "ads/StatisticsController.h"
+#include "app/FrameDisplay.h"
 #include "app/GameLoader.h"
 #include "app/ScenarioDump.h"
 #include "app/ScenarioSolver.h"
@@ -31,6 +32,7 @@
 namespace {
 
 constexpr int kPageChainLimit = 4;
+constexpr double kDumpFlushSeconds = 5.0;
 
 // A run in the same process as an earlier one (tests) starts from the same game state as a new
 // one; the runtime's state is new with the application.
@@ -170,6 +172,9 @@ void ScenarioRunner::Execute(const ScriptCommand& command, std::ostream& out) {
         case ScriptVerb::Dump:
             out << Dump().dump() << '\n' << std::flush;
             break;
+        case ScriptVerb::Screenshot:
+            Screenshot(command);
+            break;
     }
 }
 
@@ -180,6 +185,8 @@ GameManager* ScenarioRunner::Game() const {
 }
 
 nlohmann::ordered_json ScenarioRunner::Dump() {
+    // What a dump shows of the store is on disk by the time it is printed.
+    boot_.Store().Flush(kDumpFlushSeconds);
     DumpRecords records;
     if (PageManager::Instance && Game()) records.page = PageManager::Instance->TakeLastOpenedPage();
     if (StatisticsController::Instance) records.events = StatisticsController::Instance->TakeRecent();
@@ -351,6 +358,15 @@ rules::Move ScenarioRunner::VisibleMove(const rules::Board& board, const rules::
     return planned;
 }
 
+void ScenarioRunner::Screenshot(const ScriptCommand& command) {
+    if (!display_) throw ScriptError(command.line, "'screenshot' needs --render");
+    try {
+        display_->Screenshot(*app_, command.text);
+    } catch (const std::runtime_error& e) {
+        throw ScenarioFailure(kExitStepFailed, std::string("screenshot: ") + e.what());
+    }
+}
+
 GameManager& ScenarioRunner::RequireGame(const ScriptCommand& command) const {
     if (!started_) throw ScriptError(command.line, "this command needs 'start' first");
     GameManager* game = Game();
@@ -364,7 +380,18 @@ GamePage& ScenarioRunner::RequireHud(const ScriptCommand& command) const {
 }
 
 void ScenarioRunner::Step(int frames) {
-    if (frames > 0) app_->Step(frames);
+    if (frames <= 0) return;
+    if (!display_) {
+        app_->Step(frames);
+        return;
+    }
+    for (int i = 0; i < frames; ++i) {
+        const RunStats::Clock::time_point start = RunStats::Clock::now();
+        app_->Step();
+        display_->DrawFrame(*app_);
+        const RunStats::Clock::time_point drawn = RunStats::Clock::now();
+        stats_.AddFrame(drawn - start, drawn);
+    }
 }
 
 bool ScenarioRunner::StepUntil(const std::function<bool()>& done, double seconds) {

@@ -6,6 +6,7 @@
 
 #include "SceneFixture.h"
 #include "ads/AdManager.h"
+#include "ads/StatisticsController.h"
 #include "ads/TestAdScreens.h"
 #include "ads/TestAdService.h"
 #include "app/MemoryAnalyticsBackend.h"
@@ -232,9 +233,12 @@ TEST_F(AdScreensTest, LearnMoreReportsAClickOnTheAdShowing) {
     Start({.outcome = RewardOutcome::Player});
     ShowVideo();
     app->Step();
+    services->Statistics()->TakeRecent();
     Tap(Centre("LearnMoreBtn"));
-    ASSERT_FALSE(backend->Kept().empty());
-    const AnalyticsEvent& click = backend->Kept().back();
+    const std::vector<AnalyticsEvent> events = services->Statistics()->TakeRecent();
+    ASSERT_EQ(events.size(), 1u);
+    const AnalyticsEvent& click = events.front();
+    EXPECT_EQ(click.name, "ad_usage");
     ASSERT_TRUE(click.attrs);
     auto attr = [&click](const std::string& key) {
         for (const auto& [name, value] : *click.attrs)
