@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "ads/AnalyticsStore.h"
+#include "ads/TestAdScreens.h"
 #include "ads/TestAdService.h"
 #include "app/GameLoader.h"
 #include "app/GameScene.h"
@@ -102,8 +103,9 @@ void GameBoot::CreateServices(rt::Application& app) {
     TestAdService::Options ads;
     ads.fill = options_.ads;
     ads.outcome = options_.reward;
+    auto testAds = std::make_shared<TestAdService>(ads);
     rt::Node* node = app.PersistentScene().CreateNode("Services");
-    services_ =
-        node->AddComponent<PersistentServices>(std::move(backend), std::make_shared<TestAdService>(ads));
+    services_ = node->AddComponent<PersistentServices>(std::move(backend), testAds);
+    adScreens_ = CreateTestAdScreens(app.PersistentScene(), std::move(testAds));
     CreateGameAudio(app.PersistentScene());
 }

@@ -18,7 +18,7 @@ struct GameOptions {
     int screenWidth = 720;
     int screenHeight = 1280;
     AdFill ads = AdFill::Ready;
-    RewardOutcome reward = RewardOutcome::Earned;
+    RewardOutcome reward = RewardOutcome::Earned;  // the command line makes Player the game's default
 };
 
 // Process exit codes of both executables.

@@ -216,6 +216,7 @@ void BuildPages(rt::Node& canvas, GameSceneParts& parts) {
     manager->gamePassPage = AddPage<GamePassPage>(*pages, "GamePassPage");
     manager->furniturePage = AddPage<FurniturePage>(*pages, "FurniturePage");
     manager->flyCoin = AddPage<FlyCoinManager>(*pages, "FlyCoin");
+    manager->flyCoin->BuildContent();
     manager->furnitureGiftPage = AddPage<FurnitureGiftPage>(*pages, "FurnitureGiftPage");
     manager->surpriseGiftPage = AddPage<GameSurpriseGiftPage>(*pages, "SurpriseGiftPage");
     manager->keyRewardPage = AddPage<GameKeyRewardPage>(*pages, "KeyRewardPage");

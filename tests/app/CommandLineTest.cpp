@@ -51,6 +51,13 @@ TEST(CommandLineTest, ReadsEveryCommonFlagInBothSpellings) {
     EXPECT_EQ(ParseCommandLine({"--ads", "none"}, RunMode::Sim).options.ads, AdFill::None);
 }
 
+TEST(CommandLineTest, ThePlayerDecidesTheGamesAdsAndTheRunnersVideosAreEarned) {
+    EXPECT_EQ(ParseCommandLine({}, RunMode::Game).options.reward, RewardOutcome::Player);
+    EXPECT_EQ(ParseCommandLine({}, RunMode::Sim).options.reward, RewardOutcome::Earned);
+    EXPECT_EQ(ParseCommandLine({"--reward=player"}, RunMode::Sim).options.reward, RewardOutcome::Player);
+    EXPECT_EQ(ParseCommandLine({"--reward", "earned"}, RunMode::Game).options.reward, RewardOutcome::Earned);
+}
+
 TEST(CommandLineTest, SimTakesOneScriptOrStdin) {
     const auto path = std::filesystem::temp_directory_path() /
                       ("truckload_cmdline_script_" + std::to_string(::getpid()) + ".txt");

@@ -9,6 +9,7 @@
 
 #include "ads/AdManager.h"
 #include "ads/StatisticsController.h"
+#include "ads/TestAdScreens.h"
 #include "app/GameBoot.h"
 #include "app/GameLoader.h"
 #include "core/GameManager.h"
@@ -19,6 +20,7 @@
 #include "runtime/Haptics.h"
 #include "runtime/Input.h"
 #include "runtime/KeyValueStore.h"
+#include "runtime/Node.h"
 #include "runtime/Random.h"
 #include "runtime/Scene.h"
 #include "scene/GameAudioManager.h"
@@ -87,6 +89,13 @@ TEST_F(GameBootTest, AdServiceAdvancesEveryFrame) {
     EXPECT_FALSE(AdManager::Instance->IsRewardReady("mute", "default"));
     app.RunFor(1.5);
     EXPECT_TRUE(AdManager::Instance->IsRewardReady("mute", "default"));
+
+    // Its screens show what plays, in the persistent scene.
+    ASSERT_NE(boot.AdScreens(), nullptr);
+    EXPECT_EQ(boot.AdScreens()->GetScene(), &app.PersistentScene());
+    AdManager::Instance->ShowReward(
+        "extra_coin", [](bool) {}, "default");
+    EXPECT_TRUE(boot.AdScreens()->rewardedScreen->ActiveSelf());
 }
 
 TEST_F(GameBootTest, OptionsReachTheRuntime) {
