@@ -15,6 +15,7 @@
 // stop the pointer (images do by default, texts do not). Buttons and the other controls are
 // in runtime/ui/ (Button.h is included here).
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -25,6 +26,8 @@
 #include "runtime/ui/UIBehaviour.h"
 
 namespace rt {
+
+struct RenderTexture;
 
 namespace ui {
 // A texture the renderer owns and fills (a render target of a 3D camera, say); 0 is none.
@@ -70,6 +73,8 @@ private:
 
 class RawImage : public Graphic {
 public:
+    // What it shows: a camera's render texture (a page's 3D view), or else a texture by handle.
+    std::shared_ptr<RenderTexture> renderTexture;
     ui::TextureHandle texture = 0;
     // The part of the texture shown, in texture coordinates (0..1).
     ui::Rect uvRect{{0.0f, 0.0f}, {1.0f, 1.0f}};

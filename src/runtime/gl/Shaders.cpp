@@ -227,6 +227,93 @@ void main() {
 }
 )";
 
+// The UI: one vertex format for every quad of the draw list. Colours arrive straight and leave
+// premultiplied (textures are premultiplied), so one blend state serves every kind.
+// shape: half size (pixels), corner radius, mode; extra: outline width, blur, texture slot.
+// Modes: 0 texture × tint, 1 glyph coverage, 2 rounded shape (texture × tint inside, outline
+// band at the edge), 3 soft shadow of a rounded shape, 4 soft round dot.
+const char* const kUiVertex = R"(#version 300 es
+layout(location = 0) in vec2 a_position;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec2 a_local;
+layout(location = 3) in vec4 a_color;
+layout(location = 4) in vec4 a_shape;
+layout(location = 5) in vec4 a_extra;
+layout(location = 6) in vec4 a_outline;
+uniform vec2 u_screen;
+out vec2 v_uv;
+out vec2 v_local;
+out vec4 v_color;
+flat out vec4 v_shape;
+flat out vec4 v_extra;
+flat out vec4 v_outline;
+void main() {
+    v_uv = a_uv;
+    v_local = a_local;
+    v_color = a_color;
+    v_shape = a_shape;
+    v_extra = a_extra;
+    v_outline = a_outline;
+    gl_Position = vec4(a_position / u_screen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* const kUiFragment = R"(#version 300 es
+precision highp float;
+in vec2 v_uv;
+in vec2 v_local;
+in vec4 v_color;
+flat in vec4 v_shape;
+flat in vec4 v_extra;
+flat in vec4 v_outline;
+uniform sampler2D u_texture0;
+uniform sampler2D u_texture1;
+uniform sampler2D u_texture2;
+uniform sampler2D u_texture3;
+uniform float u_alphaTest;
+out vec4 o_color;
+vec4 Sample(float slot) {
+    if (slot < -0.5) return vec4(1.0);
+    if (slot < 0.5) return texture(u_texture0, v_uv);
+    if (slot < 1.5) return texture(u_texture1, v_uv);
+    if (slot < 2.5) return texture(u_texture2, v_uv);
+    return texture(u_texture3, v_uv);
+}
+float RoundedBox(vec2 p, vec2 halfSize, float radius) {
+    float r = min(radius, min(halfSize.x, halfSize.y));
+    vec2 q = abs(p) - (halfSize - r);
+    return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+}
+void main() {
+    int mode = int(v_shape.w + 0.5);
+    vec4 tint = vec4(v_color.rgb * v_color.a, v_color.a);
+    vec4 c;
+    if (mode == 1) {
+        c = tint * Sample(v_extra.z).r;
+    } else if (mode == 2) {
+        vec4 inside = Sample(v_extra.z) * tint;
+        float d = RoundedBox(v_local, v_shape.xy, v_shape.z);
+        float coverage = clamp(0.5 - d, 0.0, 1.0);
+        if (v_extra.x > 0.0) {
+            vec4 line = vec4(v_outline.rgb * v_outline.a, v_outline.a) * v_color.a;
+            inside = mix(line, inside, clamp(0.5 - (d + v_extra.x), 0.0, 1.0));
+        }
+        c = inside * coverage;
+    } else if (mode == 3) {
+        float d = RoundedBox(v_local, v_shape.xy, v_shape.z);
+        float blur = max(v_extra.y, 0.5);
+        c = tint * (1.0 - smoothstep(-blur, blur, d));
+    } else if (mode == 4) {
+        float d = length(v_local / max(v_shape.xy, vec2(1e-3)));
+        c = tint * (1.0 - smoothstep(0.55, 1.0, d));
+    } else {
+        c = Sample(v_extra.z) * tint;
+    }
+    if (c.a < u_alphaTest) discard;
+    o_color = c;
+}
+)";
+
 #undef TRUCKLOAD_MESH_PLACEMENT
 
 }  // namespace rt::shaders
