@@ -9,8 +9,8 @@
 
 #include "progress/ApplicationModel.h"
 #include "progress/LevelDataModel.h"
+#include "runtime/Application.h"
 #include "runtime/Assets.h"
-#include "runtime/KeyValueStore.h"
 #include "runtime/Log.h"
 #include "runtime/Random.h"
 #include "runtime/Routine.h"
@@ -66,12 +66,16 @@ const GeneratedAssets& Assets() {
 }
 
 void BM_LoadOrInit(benchmark::State& state) {
-    rt::Assets::SetRoot(Assets().Root());
+    const std::string root = Assets().Root();
+    std::unique_ptr<rt::Application> app;
     int frames = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        // Each start-up in an application of its own: an empty store, nothing cached.
+        app.reset();
         ApplicationModel::ResetForTests();
-        rt::Prefs::Use(std::make_shared<rt::MemoryStore>());
+        app = std::make_unique<rt::Application>();
+        rt::Assets::SetRoot(root);
         state.ResumeTiming();
 
         bool done = false;
@@ -86,6 +90,7 @@ void BM_LoadOrInit(benchmark::State& state) {
         if (!done) state.SkipWithError(ApplicationModel::LoadError().c_str());
         benchmark::DoNotOptimize(ApplicationModel::levelDataList.data());
     }
+    app.reset();
     rt::Log::SetEnabled(true);
     state.counters["levels"] = static_cast<double>(ApplicationModel::levelDataList.size());
     state.counters["frames"] = frames;

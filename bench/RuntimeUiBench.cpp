@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "runtime/Application.h"
 #include "runtime/Assets.h"
 #include "runtime/Graphic.h"
 #include "runtime/Input.h"
@@ -35,6 +36,7 @@ rt::Text* Label(rt::Node* parent, const std::string& text, float size) {
 }
 
 struct UiScene {
+    rt::Application app;  // the bench's own input and screen
     rt::Scene scene{"Bench"};
     rt::ui::EventSystem* events = nullptr;
     rt::Node* canvas = nullptr;
@@ -43,7 +45,6 @@ struct UiScene {
     UiScene() {
         rt::Assets::SetRoot(TRUCKLOAD_BENCH_ASSETS);
         rt::Screen::Set(1080, 2340);
-        rt::Input::Reset();
         events = scene.CreateNode("EventSystem")->AddComponent<rt::ui::EventSystem>();
         canvas = scene.CreateNode("Canvas");
         canvas->AddComponent<rt::Canvas>();

@@ -1,6 +1,7 @@
 #include "app/GameBoot.h"
 
 #include <filesystem>
+#include <stdexcept>
 #include <system_error>
 
 #include "ads/AnalyticsStore.h"
@@ -10,13 +11,9 @@
 #include "app/MemoryAnalyticsBackend.h"
 #include "app/PersistentServices.h"
 #include "runtime/Application.h"
-#include "runtime/Assets.h"
-#include "runtime/Audio.h"
-#include "runtime/Haptics.h"
-#include "runtime/Input.h"
 #include "runtime/KeyValueStore.h"
 #include "runtime/Node.h"
-#include "runtime/Random.h"
+#include "runtime/Runtime.h"
 #include "scene/GameAudioManager.h"
 
 #ifndef TRUCKLOAD_DEFAULT_ASSETS_DIR
@@ -29,16 +26,18 @@ const char* const kAnalyticsFile = "analytics.db";
 
 GameBoot::GameBoot(GameOptions options, RunMode mode) : options_(std::move(options)), mode_(mode) {}
 
-void GameBoot::Configure() {
-    rt::Assets::SetRoot(options_.assetsDir.empty() ? std::string(TRUCKLOAD_DEFAULT_ASSETS_DIR)
-                                                   : options_.assetsDir);
-    rt::Random::Seed(options_.seed);
-    rt::Screen::Set(options_.screenWidth, options_.screenHeight);
-    audio_ = std::make_shared<rt::HeadlessAudio>();
-    haptics_ = std::make_shared<rt::HeadlessHaptics>();
-    rt::Audio::Use(audio_);
-    rt::Haptics::Use(haptics_);
-    OpenStore();
+void GameBoot::Configure(rt::Application& app) {
+    app_ = &app;
+    rt::Runtime& runtime = app.GetRuntime();
+    runtime.platform.SetStore(OpenStore());
+    runtime.assets.SetRoot(options_.assetsDir.empty() ? std::string(TRUCKLOAD_DEFAULT_ASSETS_DIR)
+                                                      : options_.assetsDir);
+    runtime.random.Seed(options_.seed);
+    runtime.platform.GetWindow().Resize(options_.screenWidth, options_.screenHeight, rt::kDefaultDpi);
+    if (mode_ == RunMode::Sim) {
+        sounds_ = &runtime.platform.RecordAudio();
+        pulses_ = &runtime.platform.RecordHaptics();
+    }
 }
 
 void GameBoot::Start(rt::Application& app) {
@@ -48,24 +47,41 @@ void GameBoot::Start(rt::Application& app) {
 }
 
 void GameBoot::Boot(rt::Application& app) {
-    Configure();
+    Configure(app);
     Start(app);
 }
 
+rt::Application& GameBoot::App() const {
+    if (!app_) throw std::logic_error("GameBoot: Configure has not run");
+    return *app_;
+}
+
+rt::KeyValueStore& GameBoot::Store() const {
+    return App().GetPlatform().GetStore();
+}
+
+rt::AudioRecorder& GameBoot::SoundLog() const {
+    if (!sounds_) throw std::logic_error("GameBoot: only the scenario runner records sounds");
+    return *sounds_;
+}
+
+rt::HapticRecorder& GameBoot::PulseLog() const {
+    if (!pulses_) throw std::logic_error("GameBoot: only the scenario runner records haptic pulses");
+    return *pulses_;
+}
+
 // The game keeps the player's save; the runner starts from nothing unless given a file.
-void GameBoot::OpenStore() {
+std::unique_ptr<rt::KeyValueStore> GameBoot::OpenStore() {
     if (mode_ == RunMode::Sim && !options_.storePath) {
         storePath_.clear();
-        store_ = std::make_shared<rt::MemoryStore>();
-    } else {
-        storePath_ = options_.storePath ? *options_.storePath : rt::Prefs::DefaultSavePath();
-        const std::filesystem::path folder = std::filesystem::path(storePath_).parent_path();
-        std::error_code ec;
-        if (!folder.empty()) std::filesystem::create_directories(folder, ec);
-        // A file moved aside is reported by the store itself, on the log.
-        store_ = std::make_shared<rt::SqliteStore>(storePath_);
+        return std::make_unique<rt::MemoryStore>();
     }
-    rt::Prefs::Use(store_);
+    storePath_ = options_.storePath ? *options_.storePath : rt::Prefs::DefaultSavePath();
+    const std::filesystem::path folder = std::filesystem::path(storePath_).parent_path();
+    std::error_code ec;
+    if (!folder.empty()) std::filesystem::create_directories(folder, ec);
+    // A file moved aside is reported by the store itself, on the log.
+    return std::make_unique<rt::SqliteStore>(storePath_);
 }
 
 std::string GameBoot::AnalyticsPath() const {

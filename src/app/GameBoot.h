@@ -1,7 +1,8 @@
 #pragma once
 // Start-up shared by `truckload`, `truckload-sim` and the tests: applies the command-line
-// options to the runtime, opens the store, creates the services that live for the whole run
-// in the application's persistent scene, registers the scene "GAME" and starts loading it.
+// options to the application, opens the store they name, creates the services that live for
+// the whole run in the application's persistent scene, registers the scene "GAME" and starts
+// loading it. The devices and the clock are main's choice, made with the application.
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,8 +11,8 @@
 
 namespace rt {
 class Application;
-class HeadlessAudio;
-class HeadlessHaptics;
+class AudioRecorder;
+class HapticRecorder;
 class KeyValueStore;
 }  // namespace rt
 class GameLoader;
@@ -21,10 +22,12 @@ class GameBoot {
 public:
     GameBoot(GameOptions options, RunMode mode);
 
-    // Assets root, seed, screen, the store and the headless sound and haptic devices: all that
-    // must be in place before anything reads the store. Throws std::runtime_error when not even
+    // All that must be in place before anything reads the store: the store the options name
+    // goes into the application's platform (the player's save, the --store file, or for the
+    // runner a fresh in-memory store), then the asset root, the seed and the screen size; the
+    // runner's sound and haptic devices get recorders. Throws std::runtime_error when not even
     // a fresh store can be created.
-    void Configure();
+    void Configure(rt::Application& app);
     // The persistent services, the scene "GAME" and the start-up load.
     void Start(rt::Application& app);
     // Configure, then Start.
@@ -36,24 +39,28 @@ public:
     // The save file in use, or "" for an in-memory store.
     const std::string& StorePath() const { return storePath_; }
 
-    rt::KeyValueStore& Store() const { return *store_; }
-    rt::HeadlessAudio& Audio() const { return *audio_; }
-    rt::HeadlessHaptics& Haptics() const { return *haptics_; }
+    // The store of the configured application.
+    rt::KeyValueStore& Store() const;
+    // What the runner's devices played and felt; throws std::logic_error in the game, which
+    // records nothing.
+    rt::AudioRecorder& SoundLog() const;
+    rt::HapticRecorder& PulseLog() const;
     GameLoader* Loader() const { return loader_; }
     PersistentServices* Services() const { return services_; }
 
 private:
-    void OpenStore();
+    std::unique_ptr<rt::KeyValueStore> OpenStore();
     std::string AnalyticsPath() const;
     void CreateServices(rt::Application& app);
+    rt::Application& App() const;
 
     GameOptions options_;
     RunMode mode_;
     std::vector<std::string> notices_;
     std::string storePath_;
-    std::shared_ptr<rt::KeyValueStore> store_;
-    std::shared_ptr<rt::HeadlessAudio> audio_;
-    std::shared_ptr<rt::HeadlessHaptics> haptics_;
+    rt::Application* app_ = nullptr;
+    rt::AudioRecorder* sounds_ = nullptr;
+    rt::HapticRecorder* pulses_ = nullptr;
     GameLoader* loader_ = nullptr;
     PersistentServices* services_ = nullptr;
 };

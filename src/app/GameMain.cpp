@@ -1,4 +1,5 @@
-// truckload: the game. Until the window exists it runs the game loop headless in real time.
+// truckload: the game. Until the window, sound and haptic back ends exist it runs on the
+// headless devices (no window, silent sound and haptics), in real time.
 #include <csignal>
 #include <cstdint>
 #include <exception>
@@ -11,6 +12,7 @@
 #include "app/GameBoot.h"
 #include "app/GameLoader.h"
 #include "runtime/Application.h"
+#include "runtime/Platform.h"
 
 namespace {
 
@@ -25,9 +27,16 @@ std::string RunDescription(const CommandLine& commandLine) {
     return "until interrupted (Ctrl+C)";
 }
 
+// The devices of the game: each headless one gives way to its back end once that exists.
+rt::Platform GamePlatform() {
+    return rt::Platform(rt::FrameClock(rt::FrameClock::Mode::Real, GameLoader::kFrameRate));
+}
+
 int RunLoop(rt::Application& app, const GameBoot& boot, const CommandLine& commandLine) {
+    const rt::Window& window = app.GetPlatform().GetWindow();
     std::int64_t frames = 0;
-    while (!stopRequested && (!commandLine.frames || frames < *commandLine.frames)) {
+    while (!stopRequested && !window.CloseRequested() &&
+           (!commandLine.frames || frames < *commandLine.frames)) {
         app.Step();
         ++frames;
         if (boot.Loader()->Failed()) {
@@ -48,7 +57,7 @@ int main(int argc, char** argv) {
 
     try {
         GameBoot boot(commandLine.options, RunMode::Game);
-        rt::Application app(rt::FrameClock(rt::FrameClock::Mode::Real, GameLoader::kFrameRate));
+        rt::Application app(GamePlatform());
         boot.Boot(app);
         for (const std::string& notice : boot.Notices()) std::cerr << "truckload: " << notice << '\n';
         std::cout << "truckload: no window yet; running headless in real time at " << GameLoader::kFrameRate

@@ -21,12 +21,10 @@
 #include "pages/PageManager.h"
 #include "progress/ApplicationModel.h"
 #include "runtime/Application.h"
-#include "runtime/Assets.h"
 #include "runtime/Audio.h"
 #include "runtime/Haptics.h"
 #include "runtime/Input.h"
 #include "runtime/KeyValueStore.h"
-#include "runtime/Log.h"
 #include "runtime/Node.h"
 #include "runtime/Scene.h"
 
@@ -34,16 +32,14 @@ namespace {
 
 constexpr int kPageChainLimit = 4;
 
-// A run in the same process as an earlier one (tests) starts from the same state as a new one.
+// A run in the same process as an earlier one (tests) starts from the same game state as a new
+// one; the runtime's state is new with the application.
 void ResetProcessState() {
     ApplicationModel::ResetForTests();
-    rt::Input::Reset();
     HoldModel& hold = HoldModel::Instance();
     hold.isHold = false;
     hold.furniture = nullptr;
     hold.FTContoller = nullptr;
-    rt::Log::SetEnabled(true);
-    rt::Assets::ClearCache();
 }
 
 int FramesFor(double seconds) {
@@ -67,10 +63,12 @@ bool SameStacks(const rules::Board& a, const rules::Board& b) {
 
 }  // namespace
 
-ScenarioRunner::ScenarioRunner(GameOptions options) : boot_(std::move(options), RunMode::Sim) {
+ScenarioRunner::ScenarioRunner(GameOptions options, rt::Platform platform)
+    : boot_(std::move(options), RunMode::Sim) {
     ResetProcessState();
-    boot_.Configure();
-    app_ = std::make_unique<rt::Application>(rt::FrameClock(rt::FrameClock::Mode::Fixed, kFramesPerSecond));
+    platform.Clock() = rt::FrameClock(rt::FrameClock::Mode::Fixed, kFramesPerSecond);
+    app_ = std::make_unique<rt::Application>(std::move(platform));
+    boot_.Configure(*app_);
     levelStartSubscription_ = GameEventManager::OnGameStartEvent.Subscribe([this](std::int32_t, LEVELTYPE) {
         ++levelStarts_;
         pileLoaded_ = false;
@@ -83,7 +81,6 @@ ScenarioRunner::~ScenarioRunner() {
     GameEventManager::OnGameStartEvent.Unsubscribe(levelStartSubscription_);
     GameEventManager::OnFurnitureLoadFinshedEvent.Unsubscribe(loadFinishedSubscription_);
     app_.reset();
-    rt::Input::Reset();
 }
 
 int ScenarioRunner::Run(std::istream& script, std::ostream& out, std::ostream& err) {
@@ -186,9 +183,9 @@ nlohmann::ordered_json ScenarioRunner::Dump() {
     DumpRecords records;
     if (PageManager::Instance && Game()) records.page = PageManager::Instance->TakeLastOpenedPage();
     if (StatisticsController::Instance) records.events = StatisticsController::Instance->TakeRecent();
-    records.sounds.swap(boot_.Audio().played);
-    records.haptics = boot_.Haptics().pulses.size();
-    boot_.Haptics().pulses.clear();
+    records.sounds.swap(boot_.SoundLog().played);
+    records.haptics = boot_.PulseLog().pulses.size();
+    boot_.PulseLog().pulses.clear();
     const rt::FrameTime& now = app_->Clock().Current();
     return ScenarioDump::Build(now.frame, now.time, Game(), boot_.Store(), records);
 }

@@ -17,6 +17,7 @@
 #include "app/ScenarioScript.h"
 #include "core/rules/BoardRules.h"
 #include "runtime/Math.h"
+#include "runtime/Platform.h"
 
 namespace rt {
 class Application;
@@ -50,9 +51,10 @@ public:
     static constexpr float kSlidePixels = 80.0f;
     static constexpr int kSlideFrames = 4;
 
-    // Applies the options to the runtime at once (a fresh in-memory store unless --store).
-    // Throws std::runtime_error when the store cannot be created.
-    explicit ScenarioRunner(GameOptions options = {});
+    // Runs on the devices of `platform`, recorded, with a clock of fixed 1/30 s steps; applies
+    // the options at once (a fresh in-memory store unless --store). Throws std::runtime_error
+    // when the store cannot be created.
+    explicit ScenarioRunner(GameOptions options = {}, rt::Platform platform = rt::Platform());
     ~ScenarioRunner();
     ScenarioRunner(const ScenarioRunner&) = delete;
     ScenarioRunner& operator=(const ScenarioRunner&) = delete;

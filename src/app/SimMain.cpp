@@ -8,6 +8,7 @@
 
 #include "app/CommandLine.h"
 #include "app/ScenarioRunner.h"
+#include "runtime/Platform.h"
 
 int main(int argc, char** argv) {
     CommandLine commandLine;
@@ -25,7 +26,8 @@ int main(int argc, char** argv) {
         script = &file;
     }
     try {
-        ScenarioRunner runner(commandLine.options);
+        // Headless devices: the runner shows nothing and records what would be heard and felt.
+        ScenarioRunner runner(commandLine.options, rt::Platform());
         return runner.Run(*script, std::cout, std::cerr);
     } catch (const std::exception& e) {
         std::cerr << "truckload-sim: " << e.what() << '\n';

@@ -27,7 +27,7 @@ constexpr float kPulseSeconds = 0.1f;
 // A wobble or a landing pulse may still be playing on a stack that is picked up again; a flip
 // starts from the upright, full-size pose so that those tweens cannot undo its half turn.
 void PutAtRest(rt::Node& node) {
-    node.GetScene()->Tweens().KillTarget(&node);
+    node.GetScene()->Tweens().KillTarget(node);
     node.SetLocalRotation(rt::Quat(1.0f, 0.0f, 0.0f, 0.0f));
     node.SetLocalScale(rt::Vec3(1.0f));
 }
@@ -150,7 +150,7 @@ void GameManager::CheckAndFlyFurnitrueObatinKey(FurnitureController* aimFurnitur
 
 void GameManager::SlipHoldFingerNotFindAim(GAMEDIRECT slipDirect) {
     rt::Node& node = HoldModel::Instance().FTContoller->GetNode();
-    GetScene()->Tweens().KillTarget(&node);
+    GetScene()->Tweens().KillTarget(node);
     // The landing pulse may be among the stopped tweens.
     node.SetLocalScale(rt::Vec3(1.0f));
     const rt::Vec3 wobble = WobbleRotation(slipDirect);

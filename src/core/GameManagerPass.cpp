@@ -62,8 +62,8 @@ void GameManager::PlayGameClunkAnimation() {
     rt::Image* image = gameUI.gameClunk;
     rt::Node& node = image->GetNode();
     rt::TweenManager& tweens = node.GetScene()->Tweens();
-    tweens.KillTarget(static_cast<const rt::Graphic*>(image));
-    tweens.KillTarget(&node);
+    tweens.KillTarget(*image);
+    tweens.KillTarget(node);
 
     const int angle = rt::Random::Range(-30, 30);
     const float endScale = rt::Random::Range(1.2f, 1.8f);

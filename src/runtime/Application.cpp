@@ -3,17 +3,13 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "runtime/Assets.h"
-#include "runtime/Input.h"
 #include "runtime/Log.h"
 
 namespace rt {
 namespace {
 
-Application*& CurrentApplication() {
-    static Application* current = nullptr;
-    return current;
-}
+// The newest live application; each links to the one before it.
+Application* newest = nullptr;
 
 constexpr float kLoadProgressPerFrame = 0.1f;
 constexpr float kLoadHeldProgress = 0.9f;
@@ -25,20 +21,26 @@ struct Application::PendingLoad {
     std::shared_ptr<SceneLoadOperation> operation;
 };
 
-Application::Application(FrameClock clock)
-    : clock_(std::move(clock)), persistent_(std::make_unique<Scene>("Persistent")) {
-    CurrentApplication() = this;
+Application::Application(Platform platform)
+    : runtime_(std::move(platform)), previous_(newest), persistent_(std::make_unique<Scene>("Persistent")) {
+    newest = this;
+    Log::SetEnabled(true);
 }
 
 Application::~Application() {
+    // The scenes go while this is still current: their OnDestroy may reach the runtime.
     active_.reset();
     retired_.clear();
     persistent_.reset();
-    if (CurrentApplication() == this) CurrentApplication() = nullptr;
+    for (Application** link = &newest; *link; link = &(*link)->previous_) {
+        if (*link != this) continue;
+        *link = previous_;
+        break;
+    }
 }
 
 Application* Application::Current() {
-    return CurrentApplication();
+    return newest;
 }
 
 void Application::RegisterScene(const std::string& name, SceneBuilder builder) {
@@ -86,10 +88,11 @@ void Application::Step(int frames) {
 }
 
 void Application::StepOnce() {
-    const FrameTime frame = clock_.Tick();
+    const FrameTime frame = runtime_.platform.Clock().Tick();
     stepping_ = true;
-    Input::BeginFrame();
-    Assets::UpdateAsync();
+    runtime_.platform.GetWindow().PumpEvents(runtime_.input);
+    runtime_.input.BeginFrame();
+    runtime_.assets.UpdateAsync();
     persistent_->Update(frame.deltaTime);
     if (Scene* scene = active_.get()) scene->Update(frame.deltaTime);
     stepping_ = false;
@@ -129,7 +132,7 @@ void Application::RunFor(double seconds) {
     double elapsed = 0.0;
     while (elapsed + 1e-6 < seconds) {
         Step();
-        elapsed += static_cast<double>(clock_.Current().deltaTime);
+        elapsed += static_cast<double>(Clock().Current().deltaTime);
     }
 }
 
@@ -138,7 +141,7 @@ bool Application::RunUntil(const std::function<bool()>& pred, double maxSeconds)
     while (!pred()) {
         if (elapsed + 1e-6 >= maxSeconds) return false;
         Step();
-        elapsed += static_cast<double>(clock_.Current().deltaTime);
+        elapsed += static_cast<double>(Clock().Current().deltaTime);
     }
     return true;
 }

@@ -1,9 +1,11 @@
 #pragma once
-// The application loop: a frame clock, the active scene, a persistent scene for services that
-// survive scene changes, and scene loading by name (scenes are built by registered builders).
+// The application loop: the run's platform and state (a Runtime: devices, clock, input, random
+// generator, assets), the active scene, a persistent scene for services that survive scene
+// changes, and scene loading by name (scenes are built by registered builders).
 //
-// One Step: the clock ticks, the input of the frame is latched (Input::BeginFrame), the
-// persistent scene updates, then the active scene, then pending scene loads advance.
+// One Step: the clock ticks, the window hands over its events and the input of the frame is
+// latched, text loads due complete, the persistent scene updates, then the active scene, then
+// pending scene loads advance. Step is the tick a host calls; it never loops by itself.
 //
 // LoadSceneAsync builds the scene in the background over a few frames; progress climbs towards
 // 0.9 while it loads and stays at 0.9 while activation is held back; once allowed, the next Step
@@ -15,6 +17,8 @@
 #include <vector>
 
 #include "runtime/FrameClock.h"
+#include "runtime/Platform.h"
+#include "runtime/Runtime.h"
 #include "runtime/Scene.h"
 
 namespace rt {
@@ -34,11 +38,17 @@ class Application {
 public:
     using SceneBuilder = std::function<void(Scene& scene)>;
 
-    explicit Application(FrameClock clock = FrameClock());
+    // Takes the devices and the clock of the run; starts with fresh runtime state and becomes
+    // the current application.
+    explicit Application(Platform platform = Platform());
     ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
 
-    FrameClock& Clock() { return clock_; }
-    // The running application (set while one exists).
+    Runtime& GetRuntime() { return runtime_; }
+    Platform& GetPlatform() { return runtime_.platform; }
+    FrameClock& Clock() { return runtime_.platform.Clock(); }
+    // The application made last of those alive; nullptr when none is.
     static Application* Current();
 
     void RegisterScene(const std::string& name, SceneBuilder builder);
@@ -67,7 +77,9 @@ private:
     Scene& Activate(const std::string& name);
     void Retire(std::unique_ptr<Scene> scene);
 
-    FrameClock clock_;
+    Runtime runtime_;
+    // The application that was current before this one.
+    Application* previous_ = nullptr;
     std::map<std::string, SceneBuilder> builders_;
     std::unique_ptr<Scene> active_;
     std::unique_ptr<Scene> persistent_;

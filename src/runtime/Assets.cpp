@@ -7,28 +7,13 @@
 #include <vector>
 
 #include "runtime/Prefab.h"
+#include "runtime/Runtime.h"
 
 namespace rt {
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct PendingLoad {
-    std::shared_ptr<TextLoadOperation> operation;
-    std::string assetPath;
-};
-
-struct AssetState {
-    std::string root = TRUCKLOAD_DEFAULT_ASSETS;
-    std::vector<PendingLoad> pending;
-    std::map<std::string, std::unique_ptr<Prefab>> prefabs;
-};
-
-AssetState& State() {
-    static AssetState state;
-    return state;
-}
 
 // The path in quotes, with control characters spelled out so a message shows it whole.
 std::string Quoted(const std::string& assetPath) {
@@ -82,24 +67,30 @@ std::string ReadFile(const std::string& file, const std::string& assetPath) {
     return text.str();
 }
 
-std::string NotFound(const std::string& assetPath, const char* kind) {
-    return std::string(kind) + " " + Quoted(assetPath) + " not found under the asset root " + State().root;
+AssetLibrary& Current() {
+    return Runtime::Current().assets;
 }
 
 }  // namespace
 
-void Assets::SetRoot(const std::string& directory) {
-    State().root = directory;
+// --- AssetLibrary ------------------------------------------------------------------------------
+
+AssetLibrary::AssetLibrary() : root_(TRUCKLOAD_DEFAULT_ASSETS) {}
+
+AssetLibrary::~AssetLibrary() = default;
+
+std::string AssetLibrary::NotFound(const std::string& assetPath, const char* kind) const {
+    return std::string(kind) + " " + Quoted(assetPath) + " not found under the asset root " + root_;
+}
+
+void AssetLibrary::SetRoot(const std::string& directory) {
+    root_ = directory;
     ClearCache();
 }
 
-const std::string& Assets::Root() {
-    return State().root;
-}
-
-std::string Assets::ResolveText(const std::string& assetPath) {
+std::string AssetLibrary::ResolveText(const std::string& assetPath) const {
     Validate(assetPath);
-    const fs::path base = fs::path(State().root) / assetPath;
+    const fs::path base = fs::path(root_) / assetPath;
     for (const char* extension : {"", ".json", ".txt"}) {
         fs::path candidate = base;
         candidate += extension;
@@ -108,27 +99,27 @@ std::string Assets::ResolveText(const std::string& assetPath) {
     return {};
 }
 
-bool Assets::Exists(const std::string& assetPath) {
+bool AssetLibrary::Exists(const std::string& assetPath) const {
     if (!PathProblem(assetPath).empty()) return false;
     return !ResolveText(assetPath).empty();
 }
 
-std::string Assets::LoadText(const std::string& assetPath) {
+std::string AssetLibrary::LoadText(const std::string& assetPath) const {
     const std::string file = ResolveText(assetPath);
     if (file.empty()) throw AssetError(NotFound(assetPath, "text asset"));
     return ReadFile(file, assetPath);
 }
 
-std::shared_ptr<TextLoadOperation> Assets::LoadTextAsync(const std::string& assetPath) {
+std::shared_ptr<TextLoadOperation> AssetLibrary::LoadTextAsync(const std::string& assetPath) {
     auto operation = std::make_shared<TextLoadOperation>();
-    State().pending.push_back({operation, assetPath});
+    pending_.push_back({operation, assetPath});
     return operation;
 }
 
-void Assets::UpdateAsync() {
+void AssetLibrary::UpdateAsync() {
     // Loads started from here on wait for the next frame's call.
     std::vector<PendingLoad> due;
-    due.swap(State().pending);
+    due.swap(pending_);
     for (auto& [operation, assetPath] : due) {
         try {
             operation->text = LoadText(assetPath);
@@ -140,19 +131,48 @@ void Assets::UpdateAsync() {
     }
 }
 
-const Prefab& Assets::LoadPrefab(const std::string& assetPath) {
-    auto& prefabs = State().prefabs;
-    if (auto it = prefabs.find(assetPath); it != prefabs.end()) return *it->second;
+const Prefab& AssetLibrary::LoadPrefab(const std::string& assetPath) {
+    if (auto it = prefabs_.find(assetPath); it != prefabs_.end()) return *it->second;
     Validate(assetPath);
-    fs::path file = fs::path(State().root) / assetPath;
+    fs::path file = fs::path(root_) / assetPath;
     file += ".json";
     if (!IsFile(file)) throw AssetError(NotFound(assetPath, "prefab"));
     auto prefab = std::make_unique<Prefab>(Prefab::FromText(ReadFile(file.string(), assetPath), assetPath));
-    return *prefabs.emplace(assetPath, std::move(prefab)).first->second;
+    return *prefabs_.emplace(assetPath, std::move(prefab)).first->second;
 }
 
+void AssetLibrary::ClearCache() {
+    prefabs_.clear();
+}
+
+// --- Assets ------------------------------------------------------------------------------------
+
+void Assets::SetRoot(const std::string& directory) {
+    Current().SetRoot(directory);
+}
+const std::string& Assets::Root() {
+    return Current().Root();
+}
+std::string Assets::LoadText(const std::string& assetPath) {
+    return Current().LoadText(assetPath);
+}
+bool Assets::Exists(const std::string& assetPath) {
+    return Current().Exists(assetPath);
+}
+std::shared_ptr<TextLoadOperation> Assets::LoadTextAsync(const std::string& assetPath) {
+    return Current().LoadTextAsync(assetPath);
+}
+void Assets::UpdateAsync() {
+    Current().UpdateAsync();
+}
+const Prefab& Assets::LoadPrefab(const std::string& assetPath) {
+    return Current().LoadPrefab(assetPath);
+}
 void Assets::ClearCache() {
-    State().prefabs.clear();
+    Current().ClearCache();
+}
+std::string Assets::ResolveText(const std::string& assetPath) {
+    return Current().ResolveText(assetPath);
 }
 
 }  // namespace rt

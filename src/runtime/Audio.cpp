@@ -1,21 +1,23 @@
 #include "runtime/Audio.h"
 
-namespace rt {
-namespace {
+#include "runtime/Runtime.h"
 
-std::shared_ptr<AudioDevice>& CurrentDevice() {
-    static std::shared_ptr<AudioDevice> device = std::make_shared<HeadlessAudio>();
-    return device;
+namespace rt {
+
+AudioRecorder::AudioRecorder(std::unique_ptr<AudioDevice> device)
+    : device_(device ? std::move(device) : std::make_unique<HeadlessAudio>()) {}
+
+void AudioRecorder::Play(const std::string& clip) {
+    played.push_back(clip);
+    device_->Play(clip);
 }
 
-}  // namespace
+void AudioRecorder::Stop(const std::string& clip) {
+    device_->Stop(clip);
+}
 
 AudioDevice& Audio::Device() {
-    return *CurrentDevice();
-}
-
-void Audio::Use(std::shared_ptr<AudioDevice> device) {
-    CurrentDevice() = device ? std::move(device) : std::make_shared<HeadlessAudio>();
+    return Runtime::Current().platform.GetAudio();
 }
 
 void AudioSource::Play() {

@@ -42,7 +42,7 @@ FrameTime FrameClock::Tick() {
         current_ = FrameTime{FixedStep(), 0.0, 1};
         return current_;
     }
-    if (targetFrameRate_ > 0) {
+    if (mode_ == Mode::Real && targetFrameRate_ > 0) {
         const auto minFrame = std::chrono::duration_cast<Clock::duration>(
             std::chrono::duration<double>(1.0 / targetFrameRate_));
         std::this_thread::sleep_until(lastTick_ + minFrame);

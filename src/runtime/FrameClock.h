@@ -1,7 +1,9 @@
 #pragma once
 // The one owner of time. Fixed mode advances virtual time by exactly one step per frame
 // (1/30 s by default) for headless runs and tests; real mode measures wall time and, with a
-// target frame rate, sleeps so frames are not shorter than 1/rate.
+// target frame rate, sleeps so frames are not shorter than 1/rate; hosted mode measures wall
+// time too but never sleeps, for a host that paces the frames itself (a browser's frame
+// callback).
 #include <chrono>
 #include <cstdint>
 
@@ -15,12 +17,13 @@ struct FrameTime {
 
 class FrameClock {
 public:
-    enum class Mode { Fixed, Real };
+    enum class Mode { Fixed, Real, Hosted };
 
     explicit FrameClock(Mode mode = Mode::Fixed, int targetFrameRate = 30);
 
     Mode GetMode() const { return mode_; }
     // Fixed mode: the step becomes 1/fps. Real mode: frames are capped at fps (0 = uncapped).
+    // Hosted mode: only the first frame's step.
     void SetTargetFrameRate(int fps);
     int TargetFrameRate() const { return targetFrameRate_; }
     float FixedStep() const;

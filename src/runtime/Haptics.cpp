@@ -1,21 +1,19 @@
 #include "runtime/Haptics.h"
 
+#include "runtime/Runtime.h"
+
 namespace rt {
-namespace {
 
-std::shared_ptr<HapticDevice>& CurrentDevice() {
-    static std::shared_ptr<HapticDevice> device = std::make_shared<HeadlessHaptics>();
-    return device;
+HapticRecorder::HapticRecorder(std::unique_ptr<HapticDevice> device)
+    : device_(device ? std::move(device) : std::make_unique<HeadlessHaptics>()) {}
+
+void HapticRecorder::Pulse(HapticKind kind) {
+    pulses.push_back(kind);
+    device_->Pulse(kind);
 }
-
-}  // namespace
 
 HapticDevice& Haptics::Device() {
-    return *CurrentDevice();
-}
-
-void Haptics::Use(std::shared_ptr<HapticDevice> device) {
-    CurrentDevice() = device ? std::move(device) : std::make_shared<HeadlessHaptics>();
+    return Runtime::Current().platform.GetHaptics();
 }
 
 }  // namespace rt

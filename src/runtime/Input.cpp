@@ -1,163 +1,166 @@
 #include "runtime/Input.h"
 
 #include <algorithm>
-#include <mutex>
+
+#include "runtime/Runtime.h"
 
 namespace rt {
+
+// --- PointerInput ------------------------------------------------------------------------------
+
+void PointerInput::Queue(Event::Kind kind, const Vec2& position) {
+    std::lock_guard lock(mutex_);
+    queue_.push_back({kind, position});
+}
+
+void PointerInput::FeedPointerDown(const Vec2& position) {
+    Queue(Event::Kind::Down, position);
+}
+void PointerInput::FeedPointerMove(const Vec2& position) {
+    Queue(Event::Kind::Move, position);
+}
+void PointerInput::FeedPointerUp(const Vec2& position) {
+    Queue(Event::Kind::Up, position);
+}
+
+TouchPhase PointerInput::PhaseOfFrame(bool endedFromLastFrame) const {
+    if (endedFromLastFrame) return TouchPhase::Ended;
+    if (downThisFrame_) return TouchPhase::Began;
+    if (upThisFrame_) return TouchPhase::Ended;
+    return position_ != previousPosition_ ? TouchPhase::Moved : TouchPhase::Stationary;
+}
+
+void PointerInput::BeginFrame() {
+    std::lock_guard lock(mutex_);
+    std::vector<Event> events;
+    events.swap(queue_);
+
+    const bool endedFromLastFrame = endTouchNextFrame_;
+    endTouchNextFrame_ = false;
+    previousPosition_ = position_;
+    downThisFrame_ = false;
+    upThisFrame_ = false;
+    for (const Event& e : events) {
+        position_ = e.position;
+        switch (e.kind) {
+            case Event::Kind::Down:
+                if (!held_) downThisFrame_ = true;
+                held_ = true;
+                break;
+            case Event::Kind::Up:
+                if (held_) upThisFrame_ = true;
+                held_ = false;
+                break;
+            case Event::Kind::Move:
+                break;
+        }
+    }
+    if (downThisFrame_ && upThisFrame_ && !held_) endTouchNextFrame_ = true;
+    touchPresent_ = held_ || upThisFrame_ || endedFromLastFrame;
+    touchPhase_ = PhaseOfFrame(endedFromLastFrame);
+}
+
+void PointerInput::Reset() {
+    std::lock_guard lock(mutex_);
+    queue_.clear();
+    held_ = downThisFrame_ = upThisFrame_ = endTouchNextFrame_ = touchPresent_ = false;
+    touchPhase_ = TouchPhase::Ended;
+    position_ = previousPosition_ = Vec2(0.0f);
+}
+
+bool PointerInput::GetMouseButtonDown(int button) const {
+    std::lock_guard lock(mutex_);
+    return button == 0 && downThisFrame_;
+}
+
+bool PointerInput::GetMouseButtonUp(int button) const {
+    std::lock_guard lock(mutex_);
+    return button == 0 && upThisFrame_;
+}
+
+bool PointerInput::GetMouseButton(int button) const {
+    std::lock_guard lock(mutex_);
+    return button == 0 && held_;
+}
+
+Vec3 PointerInput::MousePosition() const {
+    std::lock_guard lock(mutex_);
+    return Vec3(position_, 0.0f);
+}
+
+int PointerInput::TouchCount() const {
+    std::lock_guard lock(mutex_);
+    return touchPresent_ ? 1 : 0;
+}
+
+Touch PointerInput::GetTouch(int index) const {
+    std::lock_guard lock(mutex_);
+    Touch touch;
+    touch.fingerId = 0;
+    touch.position = position_;
+    touch.phase = (index == 0 && touchPresent_) ? touchPhase_ : TouchPhase::Canceled;
+    return touch;
+}
+
+// --- Input -------------------------------------------------------------------------------------
+
 namespace {
 
-struct PointerEvent {
-    enum class Kind { Down, Move, Up } kind;
-    Vec2 position;
-};
-
-struct InputState {
-    std::mutex mutex;
-    std::vector<PointerEvent> queue;
-    // Latched by BeginFrame.
-    bool held = false;
-    bool downThisFrame = false;
-    bool upThisFrame = false;
-    // A press and release inside one frame shows its touch as Began now and Ended next frame.
-    bool endTouchNextFrame = false;
-    bool touchPresent = false;
-    TouchPhase touchPhase = TouchPhase::Ended;
-    Vec2 position{0.0f};
-    Vec2 previousPosition{0.0f};
-};
-
-InputState& State() {
-    static InputState state;
-    return state;
-}
-
-struct ScreenState {
-    int width = 720;
-    int height = 1280;
-    float dpi = 326.0f;
-};
-
-ScreenState& ScreenValues() {
-    static ScreenState state;
-    return state;
-}
-
-void Queue(PointerEvent::Kind kind, const Vec2& position) {
-    InputState& s = State();
-    std::lock_guard lock(s.mutex);
-    s.queue.push_back({kind, position});
-}
-
-TouchPhase PhaseOfFrame(const InputState& s, bool endedFromLastFrame) {
-    if (endedFromLastFrame) return TouchPhase::Ended;
-    if (s.downThisFrame) return TouchPhase::Began;
-    if (s.upThisFrame) return TouchPhase::Ended;
-    return s.position != s.previousPosition ? TouchPhase::Moved : TouchPhase::Stationary;
+PointerInput& Current() {
+    return Runtime::Current().input;
 }
 
 }  // namespace
 
 void Input::FeedPointerDown(const Vec2& position) {
-    Queue(PointerEvent::Kind::Down, position);
+    Current().FeedPointerDown(position);
 }
 void Input::FeedPointerMove(const Vec2& position) {
-    Queue(PointerEvent::Kind::Move, position);
+    Current().FeedPointerMove(position);
 }
 void Input::FeedPointerUp(const Vec2& position) {
-    Queue(PointerEvent::Kind::Up, position);
+    Current().FeedPointerUp(position);
 }
-
 void Input::BeginFrame() {
-    InputState& s = State();
-    std::lock_guard lock(s.mutex);
-    std::vector<PointerEvent> events;
-    events.swap(s.queue);
-
-    const bool endedFromLastFrame = s.endTouchNextFrame;
-    s.endTouchNextFrame = false;
-    s.previousPosition = s.position;
-    s.downThisFrame = false;
-    s.upThisFrame = false;
-    for (const PointerEvent& e : events) {
-        s.position = e.position;
-        switch (e.kind) {
-            case PointerEvent::Kind::Down:
-                if (!s.held) s.downThisFrame = true;
-                s.held = true;
-                break;
-            case PointerEvent::Kind::Up:
-                if (s.held) s.upThisFrame = true;
-                s.held = false;
-                break;
-            case PointerEvent::Kind::Move:
-                break;
-        }
-    }
-    if (s.downThisFrame && s.upThisFrame && !s.held) s.endTouchNextFrame = true;
-    s.touchPresent = s.held || s.upThisFrame || endedFromLastFrame;
-    s.touchPhase = PhaseOfFrame(s, endedFromLastFrame);
+    Current().BeginFrame();
 }
-
 void Input::Reset() {
-    InputState& s = State();
-    std::lock_guard lock(s.mutex);
-    s.queue.clear();
-    s.held = s.downThisFrame = s.upThisFrame = s.endTouchNextFrame = s.touchPresent = false;
-    s.touchPhase = TouchPhase::Ended;
-    s.position = s.previousPosition = Vec2(0.0f);
+    Current().Reset();
 }
-
 bool Input::GetMouseButtonDown(int button) {
-    std::lock_guard lock(State().mutex);
-    return button == 0 && State().downThisFrame;
+    return Current().GetMouseButtonDown(button);
 }
-
 bool Input::GetMouseButtonUp(int button) {
-    std::lock_guard lock(State().mutex);
-    return button == 0 && State().upThisFrame;
+    return Current().GetMouseButtonUp(button);
 }
-
 bool Input::GetMouseButton(int button) {
-    std::lock_guard lock(State().mutex);
-    return button == 0 && State().held;
+    return Current().GetMouseButton(button);
 }
-
 Vec3 Input::MousePosition() {
-    std::lock_guard lock(State().mutex);
-    return Vec3(State().position, 0.0f);
+    return Current().MousePosition();
 }
-
 int Input::TouchCount() {
-    std::lock_guard lock(State().mutex);
-    return State().touchPresent ? 1 : 0;
+    return Current().TouchCount();
+}
+Touch Input::GetTouch(int index) {
+    return Current().GetTouch(index);
 }
 
-Touch Input::GetTouch(int index) {
-    std::lock_guard lock(State().mutex);
-    const InputState& s = State();
-    Touch touch;
-    touch.fingerId = 0;
-    touch.position = s.position;
-    touch.phase = (index == 0 && s.touchPresent) ? s.touchPhase : TouchPhase::Canceled;
-    return touch;
-}
+// --- Screen ------------------------------------------------------------------------------------
 
 int Screen::Width() {
-    return ScreenValues().width;
+    return Runtime::Current().platform.GetWindow().Width();
 }
 int Screen::Height() {
-    return ScreenValues().height;
+    return Runtime::Current().platform.GetWindow().Height();
 }
 float Screen::Dpi() {
-    return ScreenValues().dpi;
+    return Runtime::Current().platform.GetWindow().Dpi();
 }
 
 void Screen::Set(int width, int height, float dpi) {
-    ScreenState& s = ScreenValues();
-    // A zero size would turn every aspect ratio into a division by zero.
-    s.width = std::max(1, width);
-    s.height = std::max(1, height);
-    s.dpi = dpi > 0.0f ? dpi : 326.0f;
+    Runtime::Current().platform.GetWindow().Resize(std::max(1, width), std::max(1, height),
+                                                   dpi > 0.0f ? dpi : kDefaultDpi);
 }
 
 Screen::Orientation Screen::GetOrientation() {

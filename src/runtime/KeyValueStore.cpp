@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "runtime/Log.h"
+#include "runtime/Runtime.h"
 
 namespace rt {
 
@@ -17,11 +18,6 @@ template <class T>
 T TypedOr(const std::optional<StoreValue>& value, const T& defaultValue) {
     if (value && std::holds_alternative<T>(*value)) return std::get<T>(*value);
     return defaultValue;
-}
-
-std::shared_ptr<KeyValueStore>& CurrentStore() {
-    static std::shared_ptr<KeyValueStore> store = std::make_shared<MemoryStore>();
-    return store;
 }
 
 std::string FallbackSaveFolder() {
@@ -101,11 +97,7 @@ std::vector<std::pair<std::string, StoreValue>> MemoryStore::All() const {
 // --- Prefs ----------------------------------------------------------------------------------
 
 KeyValueStore& Prefs::Store() {
-    return *CurrentStore();
-}
-
-void Prefs::Use(std::shared_ptr<KeyValueStore> store) {
-    CurrentStore() = store ? std::move(store) : std::make_shared<MemoryStore>();
+    return Runtime::Current().platform.GetStore();
 }
 
 std::string Prefs::DefaultSavePath() {

@@ -82,12 +82,10 @@ private:
     std::string recoveryMessage_;
 };
 
-// The store the game uses, chosen once by the executable (a MemoryStore until then).
 class Prefs {
 public:
+    // The store of the running application's platform, chosen by the executable.
     static KeyValueStore& Store();
-    // nullptr goes back to an empty MemoryStore.
-    static void Use(std::shared_ptr<KeyValueStore> store);
     // The default save file: SDL's per-user preference folder + "progress.db"; when SDL is not
     // available, $XDG_DATA_HOME/truckload (or ~/.local/share/truckload).
     static std::string DefaultSavePath();

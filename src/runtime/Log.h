@@ -1,6 +1,8 @@
 #pragma once
 // The runtime's log. Diagnostic output (Debug, Info, Warning) can be switched off for the rest
 // of a run; errors are always written. Output goes to stderr unless a sink is set (tests).
+// Unlike the other services the log is one for the whole process, since any thread may write
+// to it; a new Application switches diagnostics back on.
 #include <functional>
 #include <string>
 #include <string_view>

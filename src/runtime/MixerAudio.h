@@ -1,9 +1,9 @@
 #pragma once
 // Sound through SDL_mixer: every clip is the file "Sounds/<clip>.wav" under the asset root.
 //
-//   auto audio = std::make_shared<rt::MixerAudio>();   // nothing opens yet
+//   auto audio = std::make_unique<rt::MixerAudio>();   // nothing opens yet
 //   if (!audio->Open()) std::cerr << audio->Notice() << "\n";   // runs silently from here
-//   rt::Audio::Use(audio);
+//   platform.SetAudio(std::move(audio));   // the rt::Platform that main gives its Application
 //
 // Open() starts SDL's audio subsystem, opens the default output and loads every clip of the
 // sound folder, so that no first play waits on the disk. When no output device opens the

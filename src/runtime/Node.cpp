@@ -6,6 +6,7 @@
 #include "runtime/Component.h"
 #include "runtime/Log.h"
 #include "runtime/Scene.h"
+#include "runtime/Tween.h"
 
 namespace rt {
 
@@ -13,6 +14,12 @@ Node::Node(std::string name) : name_(std::move(name)) {}
 
 Node::~Node() {
     if (!tornDown_) TearDown();
+    // Tweens that outlive the node (a handle holds them) forget it.
+    for (Tween* t = firstTween_; t;) {
+        Tween::Registration& registration = t->RegistrationOn(*this);
+        t = registration.next;
+        registration = {};
+    }
 }
 
 bool Node::ActiveInHierarchy() const {
@@ -276,6 +283,19 @@ std::unique_ptr<Node> Node::DetachFromParent() {
     return self;
 }
 
+void Node::DetachTornDownChildren(std::vector<std::unique_ptr<Node>>& out) {
+    auto kept = children_.begin();
+    for (auto& child : children_) {
+        if (child->tornDown_) {
+            child->parent_ = nullptr;
+            out.push_back(std::move(child));
+        } else {
+            *kept++ = std::move(child);
+        }
+    }
+    children_.erase(kept, children_.end());
+}
+
 // --- Lifetime ----------------------------------------------------------------------------------
 
 void Node::MarkSubtreeDestroyed() {
@@ -318,13 +338,18 @@ void Node::TearDown() {
         c->destroyCalled = true;
         c->OnDestroy();
         c->StopAllRoutines();
-        if (Scene* scene = c->GetNode().scene_) {
-            scene->OnComponentDestroyed(c);
-            scene->Tweens().KillTarget(c);
-        }
+        if (Scene* scene = c->GetNode().scene_) scene->OnComponentDestroyed(c);
+        const TweenTarget target(*c);
+        TweenManager::KillRegistered(c->GetNode(), &target, false);
     }
-    for (Node* n : nodes)
-        if (n->scene_) n->scene_->Tweens().KillTarget(n);
+    for (Node* n : nodes) TweenManager::KillRegistered(*n, nullptr, false);
+}
+
+std::vector<std::shared_ptr<Tween>> Node::RegisteredTweens() const {
+    std::vector<std::shared_ptr<Tween>> out;
+    for (Tween* t = firstTween_; t; t = t->RegistrationOn(*this).next)
+        if (std::shared_ptr<Tween> alive = t->weak_from_this().lock()) out.push_back(std::move(alive));
+    return out;
 }
 
 }  // namespace rt

@@ -14,6 +14,7 @@ namespace rt {
 
 class Component;
 class Scene;
+class Tween;
 
 class Node {
 public:
@@ -127,11 +128,19 @@ public:
     void AttachComponent(std::unique_ptr<Component> component);
     void SetSceneRecursive(Scene* scene);
     std::unique_ptr<Node> DetachFromParent();
+    // Takes out every child that is torn down, in one pass over the children, keeping the order
+    // of the rest; appends them to `out` in their order.
+    void DetachTornDownChildren(std::vector<std::unique_ptr<Node>>& out);
     void MarkTransformDirty();
     // OnDisable then OnDestroy on every component of the subtree (parents first), their routines
-    // stopped and the tweens on these nodes killed; the nodes are freed afterwards by the owner.
+    // stopped and the tweens registered on these nodes killed; the nodes are freed afterwards by
+    // the owner.
     void TearDown();
     bool IsTornDown() const { return tornDown_; }
+    // The tweens that end with this node (owned by it, or aimed at it or one of its components)
+    // and may still play, in the order they were made. Tweens register themselves (Tween::Bind)
+    // and leave when they are finished with or freed.
+    std::vector<std::shared_ptr<Tween>> RegisteredTweens() const;
 
 private:
     template <class T>
@@ -157,6 +166,12 @@ private:
     Scene* scene_ = nullptr;
     std::vector<std::unique_ptr<Node>> children_;
     std::vector<std::unique_ptr<Component>> components_;
+    // Ends of the list of registered tweens, linked through the tweens themselves. Bookkeeping
+    // only, so a const node (a tween's target) takes registrations too.
+    mutable Tween* firstTween_ = nullptr;
+    mutable Tween* lastTween_ = nullptr;
+
+    friend class Tween;
 
     Vec3 localPosition_{0.0f};
     Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};

@@ -1,6 +1,8 @@
 #include "runtime/Scene.h"
 
 #include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "runtime/BoxCollider.h"
 #include "runtime/Camera.h"
@@ -111,18 +113,31 @@ void Scene::FlushDestroyed() {
         // OnDestroy may have moved or destroyed nodes: free what is torn down now.
         tops.clear();
         CollectDestroyedTops(*root_, tops);
-        for (Node* n : tops) {
-            if (!n->IsTornDown()) {
-                destroyQueue_.push_back(n);
-                continue;
-            }
-            std::unique_ptr<Node> owned = n->DetachFromParent();
-        }
+        for (Node* n : tops)
+            if (!n->IsTornDown()) destroyQueue_.push_back(n);
+        FreeTornDown(tops);
     }
     if (!destroyQueue_.empty()) {
         Log::Error("Scene '" + name_ +
                    "': OnDestroy keeps destroying nodes; the rest waits for the next frame");
     }
+}
+
+// Each parent's children are rewritten once: detaching the nodes one at a time would shift the
+// remaining siblings for every one of them. They are freed in tree order all the same.
+void Scene::FreeTornDown(const std::vector<Node*>& tops) {
+    std::unordered_map<const Node*, std::size_t> treeOrder;
+    std::unordered_set<Node*> parents;
+    for (Node* n : tops) {
+        if (!n->IsTornDown()) continue;
+        treeOrder.emplace(n, treeOrder.size());
+        parents.insert(n->Parent());
+    }
+    std::vector<std::unique_ptr<Node>> freed;
+    for (Node* parent : parents) parent->DetachTornDownChildren(freed);
+    std::sort(freed.begin(), freed.end(),
+              [&](const auto& a, const auto& b) { return treeOrder.at(a.get()) < treeOrder.at(b.get()); });
+    for (auto& node : freed) node.reset();
 }
 
 std::optional<RaycastHit> Scene::Raycast(const Ray& ray, float maxDistance, std::uint32_t layerMask) const {

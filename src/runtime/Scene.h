@@ -83,6 +83,7 @@ private:
     void RunUpdates(Node& node, float dt);
     void RunRoutines(Node& node);
     void FlushDestroyed();
+    void FreeTornDown(const std::vector<Node*>& tops);
 
     std::string name_;
     std::unique_ptr<Node> root_;

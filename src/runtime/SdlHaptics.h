@@ -1,9 +1,8 @@
 #pragma once
 // Haptic pulses through SDL's haptic device (a phone's vibrator, a rumbling game pad), as short
-// rumbles. Every pulse is also recorded, as by the headless device, whether or not one is felt.
+// rumbles. Every pulse is also recorded, whether or not one is felt.
 //
-//   auto haptics = std::make_shared<rt::SdlHaptics>();   // opens the first rumble device
-//   rt::Haptics::Use(haptics);
+//   platform.SetHaptics(std::make_unique<rt::SdlHaptics>());   // opens the first rumble device
 #include <string>
 #include <vector>
 

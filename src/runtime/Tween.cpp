@@ -6,6 +6,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include "runtime/Component.h"
 #include "runtime/Node.h"
 #include "runtime/Scene.h"
 
@@ -21,11 +22,15 @@ bool IsBackwardLoop(LoopType type, int loopIndex) {
 
 }  // namespace
 
+TweenTarget::TweenTarget(const Component& component) : node_(&component.GetNode()), component_(&component) {}
+
 // --- Tween -----------------------------------------------------------------------------------
 
 Tween::Tween(float duration) : duration_(std::max(duration, 0.0f)) {}
 
-Tween::~Tween() = default;
+Tween::~Tween() {
+    UnregisterAll();
+}
 
 Tween& Tween::SetDelay(float seconds) {
     delay_ = std::max(seconds, 0.0f);
@@ -48,11 +53,6 @@ Tween& Tween::SetId(std::string id) {
     return *this;
 }
 
-Tween& Tween::SetTarget(const void* target) {
-    target_ = target;
-    return *this;
-}
-
 Tween& Tween::OnComplete(std::function<void()> callback) {
     onComplete_ = std::move(callback);
     return *this;
@@ -66,6 +66,51 @@ Tween& Tween::OnUpdate(std::function<void()> callback) {
 Tween& Tween::OnEnd(std::function<void()> callback) {
     onEnd_ = std::move(callback);
     return *this;
+}
+
+void Tween::Bind(Node& owner, const TweenTarget& target) {
+    UnregisterAll();
+    target_ = target;
+    Register(owner, registrations_[0]);
+    if (const Node* aimed = target.GetNode(); aimed && aimed != &owner) Register(*aimed, registrations_[1]);
+}
+
+// Appended last, so a node's list keeps the order the tweens were made in.
+void Tween::Register(const Node& node, Registration& registration) {
+    registration = {&node, nullptr};
+    if (node.lastTween_)
+        node.lastTween_->RegistrationOn(node).next = this;
+    else
+        node.firstTween_ = this;
+    node.lastTween_ = this;
+}
+
+// A node's list is short (the tweens it has running), so finding the one before is cheap.
+void Tween::Unregister(Registration& registration) {
+    const Node* node = registration.node;
+    if (!node) return;
+    Tween* previous = nullptr;
+    for (Tween* t = node->firstTween_; t != this; t = t->RegistrationOn(*node).next) previous = t;
+    if (previous)
+        previous->RegistrationOn(*node).next = registration.next;
+    else
+        node->firstTween_ = registration.next;
+    if (node->lastTween_ == this) node->lastTween_ = previous;
+    registration = {};
+}
+
+void Tween::UnregisterAll() {
+    for (Registration& registration : registrations_) Unregister(registration);
+}
+
+Tween::Registration& Tween::RegistrationOn(const Node& node) {
+    return registrations_[0].node == &node ? registrations_[0] : registrations_[1];
+}
+
+bool Tween::IsRunning() const {
+    for (const Tween* t = this; t; t = t->sequence_)
+        if (!t->IsActive() || t->retired_) return false;
+    return true;
 }
 
 float Tween::FullDuration() const {
@@ -134,6 +179,9 @@ void Tween::PlayAt(float loopTime, int loopIndex) {
 void Tween::ReleaseCallbacks() {
     onComplete_ = nullptr;
     onUpdate_ = nullptr;
+    retired_ = true;
+    // It never plays again, so no node needs to end it.
+    UnregisterAll();
     // A tween dropped unfinished (its sequence killed) still ends.
     RunEnd();
 }
@@ -232,12 +280,23 @@ void Tween::Rewind() {
 
 Sequence::Sequence() : Tween(0.0f) {}
 
+// Nested tweens that outlive their sequence (held by a handle) never play again.
+Sequence::~Sequence() {
+    for (Item& item : items_) {
+        if (!item.tween || item.tween->sequence_ != this) continue;
+        item.tween->sequence_ = nullptr;
+        item.tween->retired_ = true;
+        item.tween->UnregisterAll();
+    }
+}
+
 Sequence& Sequence::Add(float atTime, const TweenHandle& tween) {
     if (!tween) throw std::invalid_argument("Sequence: cannot add a null tween");
     if (tween.get() == this) throw std::logic_error("Sequence: cannot add a sequence to itself");
     if (tween->IsInSequence()) throw std::logic_error("Sequence: the tween is already in a sequence");
     if (TweenManager* manager = tween->Manager()) manager->Remove(tween.get());
     tween->MarkInSequence();
+    tween->sequence_ = this;
     // A nested endless tween would hold the sequence forever: it plays once.
     if (tween->loops_ < 0) tween->loops_ = 1;
     Item item;
@@ -414,17 +473,6 @@ int Sequence::KillNested(const std::function<bool(const Tween&)>& match, bool co
     return killed;
 }
 
-bool Sequence::HasActiveNested(const std::function<bool(const Tween&)>& match) const {
-    for (const Item& item : items_) {
-        if (!item.tween || !item.tween->IsActive()) continue;
-        if (match(*item.tween)) return true;
-        if (auto* nested = dynamic_cast<const Sequence*>(item.tween.get());
-            nested && nested->HasActiveNested(match))
-            return true;
-    }
-    return false;
-}
-
 void Sequence::ReleaseCallbacks() {
     Tween::ReleaseCallbacks();
     for (Item& item : items_) {
@@ -539,14 +587,23 @@ int TweenManager::KillById(std::string_view id, bool complete) {
     return KillMatching([id](const Tween& t) { return t.Id() == id; }, complete);
 }
 
-int TweenManager::KillTarget(const void* target, bool complete) {
+int TweenManager::KillTarget(const TweenTarget& target, bool complete) {
     if (!target) return 0;
-    // Tweens run for a node that is being destroyed end with it whatever their target.
-    return KillMatching(
-        [target](const Tween& t) {
-            return t.Target() == target || (t.Owner() == target && t.Owner()->IsDestroyed());
-        },
-        complete);
+    return KillRegistered(*target.GetNode(), &target, complete);
+}
+
+int TweenManager::KillRegistered(const Node& node, const TweenTarget* target, bool complete) {
+    int killed = 0;
+    // A snapshot: a callback run by a kill may start or kill other tweens of the node.
+    for (const TweenHandle& t : node.RegisteredTweens()) {
+        if ((target && t->Target() != *target) || !t->IsRunning()) continue;
+        t->Kill(complete);
+        ++killed;
+        // What the sweep after a kill would do: a tween of no sequence lets go of its callbacks
+        // at once, unless its manager's pass is running (the sweep at its end does it then).
+        if (TweenManager* manager = t->Manager(); manager && !manager->updating_) t->ReleaseCallbacks();
+    }
+    return killed;
 }
 
 void TweenManager::KillAll() {
@@ -564,20 +621,11 @@ int TweenManager::ActiveCount() const {
     return count(tweens_) + count(pending_);
 }
 
-bool TweenManager::IsTweening(const void* target) const {
+bool TweenManager::IsTweening(const TweenTarget& target) const {
     if (!target) return false;
-    auto match = [target](const Tween& t) { return t.Target() == target; };
-    auto any = [&](const std::vector<TweenHandle>& list) {
-        for (const auto& t : list) {
-            if (!t || !t->IsActive()) continue;
-            if (match(*t)) return true;
-            if (auto* sequence = dynamic_cast<const Sequence*>(t.get());
-                sequence && sequence->HasActiveNested(match))
-                return true;
-        }
-        return false;
-    };
-    return any(tweens_) || any(pending_);
+    for (const TweenHandle& t : target.GetNode()->RegisteredTweens())
+        if (t->Target() == target && t->IsRunning()) return true;
+    return false;
 }
 
 }  // namespace rt

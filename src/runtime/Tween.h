@@ -1,7 +1,16 @@
 #pragma once
 // Tweens: values animated over time, updated once per frame by the TweenManager of the scene
-// that owns their target node.
+// of their owner node.
 //
+// - Every tween has an owner node and may have a target: a node, or a component of a node (a
+//   graphic). A transform tween's owner and target are its node; a fade's are the graphic's node
+//   and the graphic; a Float tween names its owner and, optionally, another target; a sequence
+//   has an owner and no target. KillTarget and IsTweening match the target exactly (a node's
+//   tweens, not those of its components).
+// - A tween is registered on its owner node and on its target's node, so it ends with either:
+//   destroying a node kills, quietly, the tweens registered on it and nothing else, at a cost
+//   that follows that node's own tweens, not the number of tweens in the scene. KillTarget and
+//   IsTweening look at the target's node alone in the same way, so their target must be alive.
 // - A tween created by one of the factories below is registered with its scene at once and
 //   first advances in the scene's next tween pass (a tween created in frame N has run one step
 //   after frame N+1's pass). A tween appended, joined or inserted into a Sequence is taken out
@@ -13,7 +22,8 @@
 // - Tweens are updated in creation order; completion callbacks run inside the pass, in order.
 // - Killing (by handle, id or target) stops a tween where it is, without its callbacks; with
 //   complete = true it first jumps to its end values and then calls OnComplete. A tween whose
-//   target node is destroyed is killed quietly.
+//   owner or target node is destroyed is killed quietly; one nested in a sequence is taken out
+//   of it and the sequence goes on.
 // - OnEnd runs exactly once whichever way a tween ends: after OnComplete when it completes, at
 //   the kill when it is killed (also by its target's destruction or its sequence being killed),
 //   so what it releases (a lock hold, say) is never left behind.
@@ -31,10 +41,31 @@
 namespace rt {
 
 class Node;
+class Component;
 class Graphic;
 class Scene;
 class Sequence;
 class TweenManager;
+
+// What a tween animates: a node, or a component of a node. Empty for a sequence. A tween keeps
+// its target to compare it, never to reach it, so it may outlive what it names.
+class TweenTarget {
+public:
+    TweenTarget() = default;
+    TweenTarget(const Node& node) : node_(&node) {}
+    TweenTarget(const Component& component);
+
+    // The node that is the target or carries it; nullptr when empty.
+    const Node* GetNode() const { return node_; }
+    // The component, or nullptr when the target is a node.
+    const Component* GetComponent() const { return component_; }
+    explicit operator bool() const { return node_ != nullptr; }
+    bool operator==(const TweenTarget& other) const = default;
+
+private:
+    const Node* node_ = nullptr;
+    const Component* component_ = nullptr;
+};
 
 enum class LoopType { Restart, Yoyo, Incremental };
 // Fast: the shortest way to the target orientation (slerp). FastBeyond360: Euler angles are
@@ -50,13 +81,12 @@ public:
     // loops: number of plays (1 = once), -1 = endless. Yoyo plays every second loop backwards.
     Tween& SetLoops(int loops, LoopType type = LoopType::Restart);
     Tween& SetId(std::string id);
-    Tween& SetTarget(const void* target);
     Tween& OnComplete(std::function<void()> callback);
     Tween& OnUpdate(std::function<void()> callback);
     Tween& OnEnd(std::function<void()> callback);
 
     const std::string& Id() const { return id_; }
-    const void* Target() const { return target_; }
+    const TweenTarget& Target() const { return target_; }
     float Delay() const { return delay_; }
     float Duration() const { return duration_; }
     Ease GetEase() const { return ease_; }
@@ -68,6 +98,8 @@ public:
     bool IsComplete() const { return completed_; }
     bool IsKilled() const { return killed_; }
     bool IsInSequence() const { return inSequence_; }
+    // Active, and so is every sequence it is nested in: it may still play.
+    bool IsRunning() const;
 
     void Kill(bool complete = false);
     // Jumps to the end values and fires OnComplete (the tween is then complete).
@@ -84,10 +116,8 @@ public:
     TweenManager* Manager() const { return manager_; }
     void MarkInSequence() { inSequence_ = true; }
     void SetDurationInternal(float d) { duration_ = d; }
-    // The node whose destruction ends the tween even when its target is something else (the
-    // node of a faded graphic, the owner of a Float tween or of a sequence).
-    void SetOwner(Node* owner) { owner_ = owner; }
-    Node* Owner() const { return owner_; }
+    // Gives the tween its owner and target and registers it on their nodes (by the factories).
+    void Bind(Node& owner, const TweenTarget& target);
     LoopType GetLoopType() const { return loopType_; }
     int Loops() const { return loops_; }
     // Loops completed so far.
@@ -117,8 +147,18 @@ private:
     void Seek(float time);
     void Rewind();
 
-    std::string id_;
-    const void* target_ = nullptr;
+    // Its place in the list of tweens registered on a node: on the owner, and on the target's
+    // node when that is another.
+    struct Registration {
+        const Node* node = nullptr;
+        Tween* next = nullptr;
+    };
+    void Register(const Node& node, Registration& registration);
+    void Unregister(Registration& registration);
+    void UnregisterAll();
+    Registration& RegistrationOn(const Node& node);
+
+    // What the frame's pass reads comes first, so a tween's hot state shares few cache lines.
     float duration_ = 0.0f;
     float delay_ = 0.0f;
     float delayElapsed_ = 0.0f;
@@ -132,15 +172,22 @@ private:
     bool completed_ = false;
     bool killed_ = false;
     bool inSequence_ = false;
-    std::function<void()> onComplete_;
-    std::function<void()> onUpdate_;
-    std::function<void()> onEnd_;
-    TweenManager* manager_ = nullptr;
-    Node* owner_ = nullptr;
+    // Finished with for good: it ended and let go of its callbacks, or its sequence did.
+    bool retired_ = false;
     std::int64_t bornFrame_ = -1;
+    TweenManager* manager_ = nullptr;
+    // The sequence this tween is nested in (cleared when that sequence goes).
+    Sequence* sequence_ = nullptr;
+    std::function<void()> onUpdate_;
+    std::function<void()> onComplete_;
+    std::function<void()> onEnd_;
+    std::string id_;
+    TweenTarget target_;
+    Registration registrations_[2];
 
     friend class TweenManager;
     friend class Sequence;
+    friend class Node;
 };
 
 using TweenHandle = std::shared_ptr<Tween>;
@@ -156,6 +203,7 @@ using TweenHandle = std::shared_ptr<Tween>;
 class Sequence : public Tween {
 public:
     Sequence();
+    ~Sequence() override;
     Sequence& Append(const TweenHandle& tween);
     Sequence& Join(const TweenHandle& tween);
     Sequence& Insert(float atTime, const TweenHandle& tween);
@@ -172,7 +220,6 @@ public:
 
     // Kills the nested tweens (at any depth) that match; returns how many.
     int KillNested(const std::function<bool(const Tween&)>& match, bool complete);
-    bool HasActiveNested(const std::function<bool(const Tween&)>& match) const;
 
 protected:
     void OnStart() override;
@@ -219,14 +266,20 @@ public:
     void Remove(const Tween* tween);
     void Update(float dt);
     // Returns how many tweens were killed; tweens nested in sequences are matched too (the
-    // sequence goes on without them). KillTarget also ends the tweens run for a node that is
-    // being destroyed (see Tween::SetOwner).
+    // sequence goes on without them). KillById looks through this manager's tweens; KillTarget
+    // through those registered on the target's node, whichever scene runs them, in the order
+    // they were made.
     int KillById(std::string_view id, bool complete = false);
-    int KillTarget(const void* target, bool complete = false);
+    int KillTarget(const TweenTarget& target, bool complete = false);
     void KillAll();
     // Tweens still running (not in sequences).
     int ActiveCount() const;
-    bool IsTweening(const void* target) const;
+    // A running tween, nested or not, has exactly this target.
+    bool IsTweening(const TweenTarget& target) const;
+
+    // Runtime plumbing for a node's teardown: kills the running tweens registered on `node`
+    // (only those aimed at `target` when one is given).
+    static int KillRegistered(const Node& node, const TweenTarget* target, bool complete);
 
 private:
     int KillMatching(const std::function<bool(const Tween&)>& match, bool complete);
@@ -238,7 +291,8 @@ private:
     const Scene* scene_ = nullptr;
 };
 
-// Factories. Every tween targets its node (or graphic) for KillTarget.
+// Factories. Each tween's owner is the node it moves (for Fade, the graphic's node); its target
+// is that node, or the graphic for Fade.
 namespace tween {
 
 TweenHandle Move(Node& node, const Vec3& to, float duration);
@@ -259,8 +313,9 @@ TweenHandle ScaleY(Node& node, float to, float duration);
 // Alpha of a UI graphic's colour.
 TweenHandle Fade(Graphic& graphic, float toAlpha, float duration);
 // Any float through a getter and a setter, run by the scene of `owner`; `target` is what
-// KillTarget matches (nullptr: the owner node).
-TweenHandle Float(Node& owner, const void* target, std::function<float()> getter,
+// KillTarget matches, a node or a component ({}: the owner node). The tween ends with the owner
+// and with the target's node.
+TweenHandle Float(Node& owner, const TweenTarget& target, std::function<float()> getter,
                   std::function<void(float)> setter, float to, float duration);
 // World position along a cubic Bezier curve from the current position through control points
 // c1, c2 to `end`.

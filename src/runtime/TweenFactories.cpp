@@ -187,9 +187,8 @@ Scene& SceneOf(const Node& node) {
 }
 
 template <class T>
-std::shared_ptr<T> Register(Scene& scene, Node& owner, std::shared_ptr<T> tween, const void* target) {
-    tween->SetTarget(target);
-    tween->SetOwner(&owner);
+std::shared_ptr<T> Register(Scene& scene, Node& owner, std::shared_ptr<T> tween, const TweenTarget& target) {
+    tween->Bind(owner, target);
     scene.Tweens().BindScene(&scene);
     scene.Tweens().Add(tween);
     return tween;
@@ -197,7 +196,7 @@ std::shared_ptr<T> Register(Scene& scene, Node& owner, std::shared_ptr<T> tween,
 
 TweenHandle Transform(Node& node, Channel channel, int axis, const Vec3& to, float duration) {
     Scene& scene = SceneOf(node);
-    return Register(scene, node, std::make_shared<TransformTween>(node, channel, axis, to, duration), &node);
+    return Register(scene, node, std::make_shared<TransformTween>(node, channel, axis, to, duration), node);
 }
 
 Vec3 OnAxis(int axis, float value) {
@@ -238,12 +237,12 @@ TweenHandle LocalMoveZ(Node& node, float to, float duration) {
 TweenHandle Rotate(Node& node, const Vec3& toEulerDegrees, float duration, RotateMode mode) {
     Scene& scene = SceneOf(node);
     return Register(scene, node, std::make_shared<RotateTween>(node, false, toEulerDegrees, mode, duration),
-                    &node);
+                    node);
 }
 TweenHandle LocalRotate(Node& node, const Vec3& toEulerDegrees, float duration, RotateMode mode) {
     Scene& scene = SceneOf(node);
     return Register(scene, node, std::make_shared<RotateTween>(node, true, toEulerDegrees, mode, duration),
-                    &node);
+                    node);
 }
 
 TweenHandle Scale(Node& node, const Vec3& to, float duration) {
@@ -260,30 +259,30 @@ TweenHandle Fade(Graphic& graphic, float toAlpha, float duration) {
     Scene* scene = graphic.GetScene();
     if (!scene) throw std::logic_error("fade of a graphic that is on no node of a scene");
     Node& node = graphic.GetNode();
-    return Register(*scene, node, std::make_shared<FadeTween>(graphic, toAlpha, duration), &graphic);
+    return Register(*scene, node, std::make_shared<FadeTween>(graphic, toAlpha, duration), graphic);
 }
 
-TweenHandle Float(Node& owner, const void* target, std::function<float()> getter,
+TweenHandle Float(Node& owner, const TweenTarget& target, std::function<float()> getter,
                   std::function<void(float)> setter, float to, float duration) {
     if (!getter || !setter)
         throw std::invalid_argument("Float tween on node '" + owner.Name() + "' needs a getter and a setter");
     Scene& scene = SceneOf(owner);
     auto t = std::make_shared<FloatTween>(std::move(getter), std::move(setter), to, duration);
-    return Register(scene, owner, std::move(t), target ? target : &owner);
+    return Register(scene, owner, std::move(t), target ? target : TweenTarget(owner));
 }
 
 TweenHandle Path(Node& node, const Vec3& c1, const Vec3& c2, const Vec3& end, float duration) {
     Scene& scene = SceneOf(node);
-    return Register(scene, node, std::make_shared<PathTween>(node, false, c1, c2, end, duration), &node);
+    return Register(scene, node, std::make_shared<PathTween>(node, false, c1, c2, end, duration), node);
 }
 TweenHandle LocalPath(Node& node, const Vec3& c1, const Vec3& c2, const Vec3& end, float duration) {
     Scene& scene = SceneOf(node);
-    return Register(scene, node, std::make_shared<PathTween>(node, true, c1, c2, end, duration), &node);
+    return Register(scene, node, std::make_shared<PathTween>(node, true, c1, c2, end, duration), node);
 }
 
 SequenceHandle NewSequence(Node& owner) {
     Scene& scene = SceneOf(owner);
-    return Register(scene, owner, std::make_shared<Sequence>(), nullptr);
+    return Register(scene, owner, std::make_shared<Sequence>(), TweenTarget());
 }
 
 }  // namespace tween

@@ -82,6 +82,6 @@ void SceneCameraRoot::StartJolt(const rt::TweenHandle& jolt) {
 }
 
 void SceneCameraRoot::ReturnToRestPoint() {
-    if (rt::Scene* scene = root->GetScene()) scene->Tweens().KillTarget(root);
+    if (rt::Scene* scene = root->GetScene()) scene->Tweens().KillTarget(*root);
     root->SetPosition(rootPassEndPosition);
 }

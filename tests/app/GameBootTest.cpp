@@ -3,6 +3,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "ads/AdManager.h"
 #include "ads/StatisticsController.h"
@@ -12,6 +15,8 @@
 #include "progress/ApplicationModel.h"
 #include "runtime/Application.h"
 #include "runtime/Assets.h"
+#include "runtime/Audio.h"
+#include "runtime/Haptics.h"
 #include "runtime/Input.h"
 #include "runtime/KeyValueStore.h"
 #include "runtime/Random.h"
@@ -90,13 +95,52 @@ TEST_F(GameBootTest, OptionsReachTheRuntime) {
     options.screenWidth = 1080;
     options.screenHeight = 2340;
     GameBoot boot(options, RunMode::Sim);
-    boot.Configure();
+    rt::Application app;
+    boot.Configure(app);
     EXPECT_EQ(rt::Random::CurrentSeed(), 99u);
     EXPECT_EQ(rt::Screen::Width(), 1080);
     EXPECT_EQ(rt::Screen::Height(), 2340);
     EXPECT_EQ(&rt::Prefs::Store(), &boot.Store());
+    EXPECT_EQ(&boot.Store(), &app.GetPlatform().GetStore());
     EXPECT_TRUE(boot.StorePath().empty()) << "the runner starts from a fresh in-memory store";
     EXPECT_TRUE(rt::Assets::Exists("GameData/Level")) << "the shipped assets by default";
+}
+
+// The runner records what its devices play and feel, passing it on to them; the game does not.
+TEST_F(GameBootTest, OnlyTheRunnerRecordsSoundsAndPulses) {
+    struct CountingAudio : rt::AudioDevice {
+        int* plays;
+        explicit CountingAudio(int* plays) : plays(plays) {}
+        void Play(const std::string&) override { ++*plays; }
+        void Stop(const std::string&) override {}
+    };
+    int plays = 0;
+    rt::Platform devices;
+    devices.SetAudio(std::make_unique<CountingAudio>(&plays));
+    {
+        GameBoot boot(GameOptions{}, RunMode::Sim);
+        rt::Application app(std::move(devices));
+        boot.Configure(app);
+        rt::Audio::Device().Play("flip");
+        rt::Haptics::Device().Pulse(rt::HapticKind::Medium);
+        EXPECT_EQ(boot.SoundLog().played, std::vector<std::string>{"flip"});
+        EXPECT_EQ(boot.PulseLog().pulses.size(), 1u);
+        EXPECT_EQ(plays, 1) << "the recorder passes the sound on to the device in use";
+    }
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("truckload_boot_game_" + std::to_string(::getpid()));
+    GameOptions options;
+    options.storePath = (folder / "progress.db").string();
+    {
+        GameBoot game(options, RunMode::Game);
+        rt::Application app;
+        game.Configure(app);
+        EXPECT_EQ(dynamic_cast<rt::AudioRecorder*>(&rt::Audio::Device()), nullptr);
+        EXPECT_EQ(dynamic_cast<rt::HapticRecorder*>(&rt::Haptics::Device()), nullptr);
+        EXPECT_THROW(game.SoundLog(), std::logic_error);
+        EXPECT_EQ(game.StorePath(), options.storePath);
+    }
+    fs::remove_all(folder);
 }
 
 }  // namespace

@@ -9,8 +9,6 @@
 #include "runtime/Assets.h"
 #include "runtime/BoxCollider.h"
 #include "runtime/Camera.h"
-#include "runtime/Input.h"
-#include "runtime/KeyValueStore.h"
 #include "runtime/Node.h"
 #include "runtime/Random.h"
 #include "runtime/Scene.h"
@@ -31,13 +29,13 @@ std::vector<LevelDataModel> ToLevels(const std::vector<Board>& boards) {
 }  // namespace
 
 void CoreFixture::SetUp() {
-    rt::Prefs::Use(std::make_shared<rt::MemoryStore>());
+    app = std::make_unique<rt::Application>();
+    audio = &app->GetPlatform().RecordAudio();
+    haptics = &app->GetPlatform().RecordHaptics();
     ApplicationModel::ResetForTests();
     UserDataModel::ResetInstance();
     rt::Assets::SetRoot(TRUCKLOAD_TEST_ASSETS);
     rt::Random::Seed(7);
-    rt::Input::Reset();
-    rt::Screen::Set(720, 1280);
     HoldModel::Instance().isHold = false;
 
     ApplicationModel::furnitureList =
@@ -47,10 +45,6 @@ void CoreFixture::SetUp() {
     ApplicationModel::showSurpriseGiftLastPassLevelCnt = 4;
     ApplicationModel::isOpenSound = true;
     ApplicationModel::isOpenVibrations = true;
-    audio = std::make_shared<rt::HeadlessAudio>();
-    rt::Audio::Use(audio);
-    haptics = std::make_shared<rt::HeadlessHaptics>();
-    rt::Haptics::Use(haptics);
     stats = std::make_unique<StatisticsController>();
     adOptions.fill = AdFill::None;
 }
@@ -59,7 +53,6 @@ void CoreFixture::TearDown() {
     app.reset();
     ads.reset();
     stats.reset();
-    rt::Input::Reset();
     ApplicationModel::ResetForTests();
 }
 
@@ -78,7 +71,6 @@ void CoreFixture::SetNormalPassed(int passed) {
 void CoreFixture::LoadGame() {
     adService = std::make_shared<TestAdService>(adOptions);
     ads = std::make_unique<AdManager>(adService);
-    app = std::make_unique<rt::Application>();
     app->RegisterScene("GAME", BuildGameScene);
     app->LoadScene("GAME");
     Step();

@@ -58,9 +58,11 @@ protected:
     std::unique_ptr<StatisticsController> stats;
     std::unique_ptr<AdManager> ads;
     std::shared_ptr<TestAdService> adService;
-    std::shared_ptr<rt::HeadlessAudio> audio;
-    std::shared_ptr<rt::HeadlessHaptics> haptics;
+    // The game's own application, made fresh for every test; its sound and haptic devices are
+    // recorded.
     std::unique_ptr<rt::Application> app;
+    rt::AudioRecorder* audio = nullptr;
+    rt::HapticRecorder* haptics = nullptr;
     TestAdService::Options adOptions;
 
 private:

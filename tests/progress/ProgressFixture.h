@@ -1,6 +1,7 @@
 #pragma once
-// Shared set-up of the progress tests: an empty in-memory store, the fixture asset root, a
-// fresh ApplicationModel and a log that records what it was told.
+// Shared set-up of the progress tests: an application of their own (so an empty in-memory
+// store and fresh runtime state), the fixture asset root, a fresh ApplicationModel and a log
+// that records what it was told.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -11,9 +12,11 @@
 
 #include "progress/ApplicationModel.h"
 #include "progress/UserDataModel.h"
+#include "runtime/Application.h"
 #include "runtime/Assets.h"
 #include "runtime/KeyValueStore.h"
 #include "runtime/Log.h"
+#include "runtime/Platform.h"
 #include "runtime/Routine.h"
 
 inline const std::string kProgressAssets = TRUCKLOAD_TEST_DATA "/progress";
@@ -21,12 +24,13 @@ inline const std::string kProgressAssets = TRUCKLOAD_TEST_DATA "/progress";
 class ProgressTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        store = std::make_shared<rt::MemoryStore>();
-        rt::Prefs::Use(store);
+        rt::Platform platform;
+        auto memory = std::make_unique<rt::MemoryStore>();
+        store = memory.get();
+        platform.SetStore(std::move(memory));
+        app = std::make_unique<rt::Application>(std::move(platform));
         rt::Assets::SetRoot(kProgressAssets);
-        rt::Assets::ClearCache();
         ApplicationModel::ResetForTests();
-        rt::Log::SetEnabled(true);
         rt::Log::SetSink([this](rt::LogLevel level, std::string_view message) {
             logs.emplace_back(level, std::string(message));
         });
@@ -34,9 +38,8 @@ protected:
 
     void TearDown() override {
         rt::Log::SetSink(nullptr);
-        rt::Log::SetEnabled(true);
         ApplicationModel::ResetForTests();
-        rt::Prefs::Use(nullptr);
+        app.reset();
     }
 
     bool Logged(rt::LogLevel level, const std::string& part) const {
@@ -53,7 +56,8 @@ protected:
         return *ApplicationModel::userData;
     }
 
-    std::shared_ptr<rt::MemoryStore> store;
+    std::unique_ptr<rt::Application> app;
+    rt::MemoryStore* store = nullptr;
     std::vector<std::pair<rt::LogLevel, std::string>> logs;
 };
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "runtime/Application.h"
 #include "runtime/Assets.h"
 #include "runtime/Camera.h"
 #include "runtime/Input.h"
@@ -31,6 +32,8 @@ class RenderTest : public ::testing::Test {
 protected:
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        // The window's size and events go to the test's own application, fresh for each test.
+        app = std::make_unique<rt::Application>();
         rt::Assets::SetRoot(TRUCKLOAD_TEST_ASSETS);
         rt::WindowOptions options;
         options.width = kWidth;
@@ -44,8 +47,7 @@ protected:
         scene.reset();
         renderer.reset();
         window.reset();
-        rt::Input::Reset();
-        rt::Screen::Set(720, 1280);
+        app.reset();
     }
 
     rt::Node* Mesh(const std::string& name, rt::MeshShape shape, const rt::Vec3& position,
@@ -82,6 +84,7 @@ protected:
         return picture.At(static_cast<int>(screen.x), picture.height - 1 - static_cast<int>(screen.y));
     }
 
+    std::unique_ptr<rt::Application> app;
     std::unique_ptr<rt::SdlWindow> window;
     std::unique_ptr<rt::GlRenderer> renderer;
     std::unique_ptr<rt::Scene> scene;

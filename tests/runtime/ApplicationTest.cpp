@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -35,12 +36,24 @@ protected:
     Application app;
 };
 
-TEST_F(ApplicationTest, CurrentIsTheLiveApplication) {
+TEST_F(ApplicationTest, CurrentIsTheNewestLiveApplication) {
     EXPECT_EQ(Application::Current(), &app);
     {
         Application other;
         EXPECT_EQ(Application::Current(), &other);
     }
+    EXPECT_EQ(Application::Current(), &app);
+}
+
+TEST(ApplicationLifetimeTest, ApplicationsMayEndInAnyOrder) {
+    auto first = std::make_unique<Application>();
+    auto second = std::make_unique<Application>();
+    auto third = std::make_unique<Application>();
+    second.reset();
+    EXPECT_EQ(Application::Current(), third.get());
+    third.reset();
+    EXPECT_EQ(Application::Current(), first.get());
+    first.reset();
     EXPECT_EQ(Application::Current(), nullptr);
 }
 
@@ -113,12 +126,10 @@ TEST_F(ApplicationTest, StepOrderAndTimeHelpers) {
         pressedSeen = pressedSeen || Input::GetMouseButtonDown(0);
     };
     log.clear();
-    Input::Reset();
     Input::FeedPointerDown({1, 1});
     app.Step();
     EXPECT_TRUE(pressedSeen);  // input is latched before the scenes update
     EXPECT_EQ(log, (std::vector<std::string>{"Persistent:Update", "GAME:Update"}));
-    Input::Reset();
 
     const auto before = app.Clock().Current().frame;
     app.RunFor(1.0);

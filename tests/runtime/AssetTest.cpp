@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "AssetErrorOf.h"
+#include "runtime/Application.h"
 #include "runtime/Assets.h"
 #include "runtime/Prefab.h"
 
@@ -12,23 +13,16 @@ namespace {
 
 const std::string kRoot = std::string(TRUCKLOAD_TEST_DATA) + "/runtime";
 
+// Each test's assets belong to an application of its own.
 class AssetTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        previousRoot_ = rt::Assets::Root();
-        rt::Assets::SetRoot(kRoot);
-    }
-    void TearDown() override {
-        rt::Assets::UpdateAsync();
-        rt::Assets::SetRoot(previousRoot_);
-    }
+    void SetUp() override { rt::Assets::SetRoot(kRoot); }
 
-private:
-    std::string previousRoot_;
+    rt::Application app;
 };
 
-TEST_F(AssetTest, DefaultRootIsTheShippedAssetFolder) {
-    rt::Assets::SetRoot(TRUCKLOAD_DEFAULT_ASSETS);
+TEST(AssetRootTest, DefaultRootIsTheShippedAssetFolder) {
+    rt::Application app;
     EXPECT_EQ(rt::Assets::Root(), TRUCKLOAD_DEFAULT_ASSETS);
 }
 

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "runtime/Application.h"
 #include "runtime/Camera.h"
 #include "runtime/Input.h"
 #include "runtime/MeshRenderer.h"
@@ -19,7 +20,6 @@ void ExpectNear(const rt::Vec3& actual, const rt::Vec3& expected, float toleranc
 class CameraTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        rt::Screen::Set(720, 1280);
         rig = scene.CreateNode("Rig");
         rig->SetLocalPosition({1, 12, -9});
         rig->SetLocalEulerAngles({50, 20, 0});
@@ -28,6 +28,7 @@ protected:
 
     rt::Vec3 Local(const rt::Vec3& p) const { return camera->GetNode().TransformPoint(p); }
 
+    rt::Application app;  // its 720 x 1280 screen
     rt::Scene scene{"CameraTest"};
     rt::Node* rig = nullptr;
     rt::Camera* camera = nullptr;
@@ -99,7 +100,6 @@ TEST_F(CameraTest, AspectFollowsTheScreen) {
     rt::Screen::Set(1080, 2340);
     EXPECT_NEAR(camera->Aspect(), 1080.0f / 2340.0f, 1e-6f);
     ExpectNear(camera->WorldToScreenPoint(Local({0, 0, 3})), {540, 1170, 3});
-    rt::Screen::Set(720, 1280);
 }
 
 TEST_F(CameraTest, HeadlessRendererCountsActiveMeshesInView) {

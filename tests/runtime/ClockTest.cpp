@@ -42,5 +42,18 @@ TEST(ClockTest, RealModeMeasuresWallTimeAndCapsTheRate) {
     EXPECT_EQ(t.frame, 6);
 }
 
+// A host that calls the tick itself (a browser) paces the frames: the clock never waits.
+TEST(ClockTest, HostedModeMeasuresWallTimeWithoutWaiting) {
+    FrameClock clock(FrameClock::Mode::Hosted, 30);
+    const auto start = std::chrono::steady_clock::now();
+    FrameTime t = clock.Tick();
+    EXPECT_FLOAT_EQ(t.deltaTime, 1.0f / 30.0f);
+    for (int i = 0; i < 5; ++i) t = clock.Tick();
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(wall, 5.0 / 30.0) << "a capped Real clock would take at least 5/30 s";
+    EXPECT_EQ(t.frame, 6);
+    EXPECT_GE(t.time, 0.0);
+}
+
 }  // namespace
 }  // namespace rt

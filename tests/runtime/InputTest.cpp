@@ -1,14 +1,15 @@
 #include <gtest/gtest.h>
 
+#include "runtime/Application.h"
 #include "runtime/Input.h"
 
 namespace rt {
 namespace {
 
+// Each test's input and screen belong to an application of its own.
 class InputTest : public ::testing::Test {
 protected:
-    InputTest() { Input::Reset(); }
-    ~InputTest() override { Input::Reset(); }
+    Application app;
 };
 
 struct FrameState {
@@ -69,7 +70,6 @@ TEST_F(InputTest, ScreenDefaultsAndOrientation) {
     Screen::Set(0, -5);
     EXPECT_EQ(Screen::Width(), 1);
     EXPECT_EQ(Screen::Height(), 1);
-    Screen::Set(720, 1280);
 }
 
 }  // namespace

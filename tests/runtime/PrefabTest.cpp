@@ -5,6 +5,7 @@
 
 #include "AssetErrorOf.h"
 #include "runtime/Animator.h"
+#include "runtime/Application.h"
 #include "runtime/Assets.h"
 #include "runtime/BoxCollider.h"
 #include "runtime/MeshRenderer.h"
@@ -48,18 +49,14 @@ void ExpectNear(const rt::Vec3& actual, const rt::Vec3& expected) {
 class PrefabTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        previousRoot_ = rt::Assets::Root();
         rt::Assets::SetRoot(kRoot);
         rt::ComponentRegistry::Register("TestProbe", [](rt::Node& node, const nlohmann::json& params) {
             return node.AddComponent<TestProbe>(params);
         });
     }
-    void TearDown() override { rt::Assets::SetRoot(previousRoot_); }
 
+    rt::Application app;  // the asset library and its prefab cache, fresh for each test
     rt::Scene scene{"PrefabTest"};
-
-private:
-    std::string previousRoot_;
 };
 
 TEST_F(PrefabTest, InstantiateBuildsTheTreeWithTransformsAndComponents) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/Application.h"
 #include "runtime/Audio.h"
 #include "runtime/BoxCollider.h"
 #include "runtime/Component.h"
@@ -154,7 +155,7 @@ TEST_F(SceneTest, DestroyedNodesTakeTheirTweensAndCollidersWithThem) {
     tween::Move(*a, {10, 0, 0}, 1.0f)->OnComplete([&completed] { completed = true; });
     a->AddComponent<BoxCollider>(Vec3(1.0f), Vec3(0.0f), 3);
     Frame();
-    EXPECT_TRUE(scene.Tweens().IsTweening(a));
+    EXPECT_TRUE(scene.Tweens().IsTweening(*a));
     const Ray down{{a->Position().x, 5, 0}, {0, -1, 0}};
     EXPECT_TRUE(scene.Raycast(down, 100, 1u << 3).has_value());
     a->Destroy();
@@ -235,17 +236,16 @@ TEST_F(SceneTest, WidgetsAndDevicesOnNodes) {
     image->SetFillAmount(-0.2f);
     EXPECT_EQ(image->FillAmount(), 0.0f);
 
-    auto audio = std::make_shared<HeadlessAudio>();
-    Audio::Use(audio);
-    scene.CreateNode("Sound")->AddComponent<AudioSource>("click")->Play();
-    EXPECT_EQ(audio->played, (std::vector<std::string>{"click"}));
-    Audio::Use(nullptr);
-    EXPECT_NE(&Audio::Device(), audio.get());  // back to a fresh headless device
-    auto haptics = std::make_shared<HeadlessHaptics>();
-    Haptics::Use(haptics);
-    Haptics::Device().Pulse(HapticKind::Medium);
-    EXPECT_EQ(haptics->pulses, (std::vector<HapticKind>{HapticKind::Medium}));
-    Haptics::Use(nullptr);
+    {
+        // The scene needs no application, but its sounds go to the running one's devices.
+        Application app;
+        AudioRecorder& audio = app.GetPlatform().RecordAudio();
+        HapticRecorder& haptics = app.GetPlatform().RecordHaptics();
+        scene.CreateNode("Sound")->AddComponent<AudioSource>("click")->Play();
+        Haptics::Device().Pulse(HapticKind::Medium);
+        EXPECT_EQ(audio.played, (std::vector<std::string>{"click"}));
+        EXPECT_EQ(haptics.pulses, (std::vector<HapticKind>{HapticKind::Medium}));
+    }
 
     auto* effect = scene.CreateNode("Skid")->AddComponent<ParticleEffect>();
     effect->duration = 0.5f;

@@ -11,8 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "runtime/Application.h"
 #include "runtime/KeyValueStore.h"
 #include "runtime/Log.h"
+#include "runtime/Runtime.h"
 
 namespace fs = std::filesystem;
 
@@ -276,13 +278,19 @@ TEST(StoreSqliteTest, ASecondRecoveryInTheSameSecondKeepsBothBadFiles) {
 
 // --- Prefs ------------------------------------------------------------------------------------
 
-TEST(StorePrefsTest, UsesTheChosenStoreAndFallsBackToMemory) {
-    auto memory = std::make_shared<rt::MemoryStore>();
-    rt::Prefs::Use(memory);
-    rt::Prefs::Store().SetInt("adremoved", 1);
-    EXPECT_EQ(memory->GetInt("adremoved"), 1);
-    rt::Prefs::Use(nullptr);
-    EXPECT_FALSE(rt::Prefs::Store().HasKey("adremoved"));
+TEST(StorePrefsTest, IsTheStoreOfTheRunningApplication) {
+    rt::Platform platform;
+    auto memory = std::make_unique<rt::MemoryStore>();
+    rt::MemoryStore& chosen = *memory;
+    platform.SetStore(std::move(memory));
+    {
+        rt::Application app(std::move(platform));
+        rt::Prefs::Store().SetInt("adremoved", 1);
+        EXPECT_EQ(chosen.GetInt("adremoved"), 1);
+        app.GetPlatform().SetStore(nullptr);
+        EXPECT_FALSE(rt::Prefs::Store().HasKey("adremoved")) << "back to an empty in-memory store";
+    }
+    EXPECT_EQ(&rt::Prefs::Store(), &rt::Runtime::Detached().platform.GetStore());
 }
 
 TEST(StorePrefsTest, DefaultSavePathIsInACreatedPerUserFolder) {

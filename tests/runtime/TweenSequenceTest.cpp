@@ -173,14 +173,16 @@ TEST_F(SceneFixture, KillingANestedTargetLeavesTheRestOfTheSequence) {
     rt::Node* piece = scene.CreateNode("piece");
     bool done = false;
     auto seq = tween::NewSequence(*truck);
+    auto lift = tween::LocalMoveY(*piece, 1.0f, 0.2f);
     seq->Append(tween::LocalMoveX(*truck, 1.0f, 0.2f));
-    seq->Join(tween::LocalMoveY(*piece, 1.0f, 0.2f));
+    seq->Join(lift);
     seq->OnComplete([&] { done = true; });
     Step(2);
-    EXPECT_TRUE(scene.Tweens().IsTweening(piece));
+    EXPECT_TRUE(scene.Tweens().IsTweening(*piece));
     piece->Destroy();
     Step(1);
-    EXPECT_FALSE(scene.Tweens().IsTweening(piece));
+    EXPECT_TRUE(lift->IsKilled());
+    EXPECT_TRUE(seq->IsActive());
     EXPECT_EQ(StepUntil([&] { return done; }), 6);
     EXPECT_FLOAT_EQ(truck->LocalPosition().x, 1.0f);
 }

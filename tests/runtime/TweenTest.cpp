@@ -136,7 +136,7 @@ TEST_F(TweenTest, FadeFloatAndPathDriveTheirValues) {
     float volume = 1.0f;
     tween::Fade(*image, 0.0f, 0.2f);
     tween::Float(
-        *node, &volume, [&] { return volume; }, [&](float v) { volume = v; }, 3.0f, 0.2f)
+        *node, {}, [&] { return volume; }, [&](float v) { volume = v; }, 3.0f, 0.2f)
         ->SetEase(rt::Ease::Linear);
     const rt::Vec3 start(0, 0, -300), end(400, 600, -300), c2 = (start + end) * 0.5f + rt::Vec3(-300, 0, 0);
     rt::Node* coin = scene.CreateNode("coin");
@@ -147,7 +147,8 @@ TEST_F(TweenTest, FadeFloatAndPathDriveTheirValues) {
     EXPECT_NEAR(volume, 2.0f, 1e-5f);
     const rt::Vec3 mid = 0.5f * start + 0.375f * c2 + 0.125f * end;
     EXPECT_NEAR(glm::length(coin->LocalPosition() - mid), 0.0f, 1e-3f);
-    EXPECT_TRUE(scene.Tweens().IsTweening(&volume));
+    EXPECT_TRUE(scene.Tweens().IsTweening(*node)) << "a Float tween with no target aims at its owner";
+    EXPECT_TRUE(scene.Tweens().IsTweening(*image));
     Step(3);
     EXPECT_FLOAT_EQ(image->Alpha(), 0.0f);
     EXPECT_NEAR(glm::length(coin->LocalPosition() - end), 0.0f, 1e-3f);
@@ -247,12 +248,12 @@ TEST_P(TweenKillTest, StopsOnlyWhatMatches) {
     tween::LocalMoveX(*other, 1.0f, 0.3f)->SetEase(rt::Ease::Linear).OnComplete([&] { ++otherDone; });
     Step(3);
     const int killed = c.byId ? scene.Tweens().KillById("showGamePassPage", c.complete)
-                              : scene.Tweens().KillTarget(page, c.complete);
+                              : scene.Tweens().KillTarget(*page, c.complete);
     EXPECT_EQ(killed, 1);
     const float expectedX = c.complete ? 1.0f : 1.0f / 3.0f;
     EXPECT_NEAR(page->LocalPosition().x, expectedX, 1e-5f);
     EXPECT_EQ(pageDone, c.complete ? 1 : 0);
-    EXPECT_FALSE(scene.Tweens().IsTweening(page));
+    EXPECT_FALSE(scene.Tweens().IsTweening(*page));
     Step(9);
     EXPECT_NEAR(page->LocalPosition().x, expectedX, 1e-5f);
     EXPECT_EQ(pageDone, c.complete ? 1 : 0);
@@ -288,7 +289,7 @@ TEST_F(TweenTest, DestroyingTheNodeKillsItsTweensQuietly) {
     auto fade = tween::Fade(*image, 0.0f, 1.0f);
     float x = 0.0f;
     auto value = tween::Float(
-        *child, &x, [&] { return x; }, [&](float v) { x = v; }, 1.0f, 1.0f);
+        *child, {}, [&] { return x; }, [&](float v) { x = v; }, 1.0f, 1.0f);
     for (auto& t : {move, fade, value}) t->OnComplete([&] { ++calls; });
     Step(2);
     node->Destroy();
@@ -299,6 +300,106 @@ TEST_F(TweenTest, DestroyingTheNodeKillsItsTweensQuietly) {
     Step(40);
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(scene.Tweens().ActiveCount(), 0);
+}
+
+// A node and a component of it are different targets: killing one leaves the other's tweens.
+TEST_F(TweenTest, KillTargetAndIsTweeningMatchANodeOrAComponentExactly) {
+    auto* image = node->AddComponent<rt::Image>();
+    float glow = 0.0f;
+    auto move = tween::LocalMoveX(*node, 1.0f, 1.0f);
+    auto fade = tween::Fade(*image, 0.0f, 1.0f);
+    auto pulse = tween::Float(
+        *node, *image, [&] { return glow; }, [&](float v) { glow = v; }, 1.0f, 1.0f);
+    EXPECT_EQ(move->Target(), rt::TweenTarget(*node));
+    EXPECT_EQ(fade->Target(), rt::TweenTarget(*image));
+    EXPECT_EQ(pulse->Target().GetComponent(), image);
+    Step(2);
+    EXPECT_TRUE(scene.Tweens().IsTweening(*node));
+    EXPECT_TRUE(scene.Tweens().IsTweening(*image));
+    EXPECT_EQ(scene.Tweens().KillTarget(*image), 2);
+    EXPECT_TRUE(fade->IsKilled());
+    EXPECT_TRUE(pulse->IsKilled());
+    EXPECT_TRUE(move->IsActive());
+    EXPECT_FALSE(scene.Tweens().IsTweening(*image));
+    EXPECT_TRUE(scene.Tweens().IsTweening(*node));
+    EXPECT_EQ(scene.Tweens().KillTarget(*node), 1);
+    EXPECT_EQ(scene.Tweens().KillTarget(rt::TweenTarget()), 0);
+    EXPECT_FALSE(scene.Tweens().IsTweening(rt::TweenTarget()));
+}
+
+// A Float tween whose target sits on another node ends with either node, quietly, once.
+class FloatEndsWithEitherNodeTest : public SceneFixture, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(FloatEndsWithEitherNodeTest, DestroyingOwnerOrTargetEndsIt) {
+    const bool destroyOwner = GetParam();
+    rt::Node* owner = scene.CreateNode("page");
+    rt::Node* shown = scene.CreateNode("label");
+    auto* text = shown->AddComponent<rt::Text>();
+    int completions = 0, ends = 0;
+    auto count = tween::Float(
+        *owner, *text, [&] { return text->fontSize; }, [&](float v) { text->fontSize = v; }, 64.0f, 1.0f);
+    count->OnComplete([&] { ++completions; }).OnEnd([&] { ++ends; });
+    Step(3);
+    (destroyOwner ? owner : shown)->Destroy();
+    Step();
+    EXPECT_TRUE(count->IsKilled());
+    EXPECT_EQ(ends, 1);
+    EXPECT_TRUE((destroyOwner ? shown : owner)->RegisteredTweens().empty()) << "it left the node that stays";
+    Step(40);
+    EXPECT_EQ(completions, 0);
+    EXPECT_EQ(ends, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(OwnerOrTarget, FloatEndsWithEitherNodeTest, ::testing::Bool());
+
+// A node lists the tweens that may still play on it; finished ones leave it at once, so a node
+// that runs tween after tween for a whole game keeps a short list.
+TEST_F(TweenTest, FinishedTweensLeaveTheirNodes) {
+    rt::TweenHandle kept;
+    for (int i = 0; i < 50; ++i) {
+        kept = tween::LocalMoveX(*node, static_cast<float>(i), kFrame);
+        Step(2);
+    }
+    EXPECT_TRUE(kept->IsComplete());
+    EXPECT_TRUE(node->RegisteredTweens().empty()) << "a handle keeps a finished tween alive, not listed";
+
+    rt::Node* truck = scene.CreateNode("truck");
+    auto inner = tween::LocalMoveY(*node, 1.0f, 0.1f);
+    auto seq = tween::NewSequence(*truck);
+    seq->Append(inner).AppendInterval(1.0f);
+    auto other = tween::Scale(*node, 2.0f, 1.0f);
+    EXPECT_EQ(node->RegisteredTweens(), (std::vector<rt::TweenHandle>{inner, other})) << "in the order made";
+    Step(6);
+    EXPECT_TRUE(inner->IsComplete());
+    EXPECT_EQ(node->RegisteredTweens().size(), 2u) << "a looping sequence may play it again";
+    seq->Kill();
+    Step();
+    EXPECT_EQ(node->RegisteredTweens(), (std::vector<rt::TweenHandle>{other}));
+}
+
+// Handles may outlive the nodes and the sequences of their tweens.
+TEST_F(TweenTest, HandlesOutliveTheirNodesAndSequences) {
+    rt::Node* doomed = scene.CreateNode("doomed");
+    auto orphan = tween::LocalMoveX(*doomed, 1.0f, 1.0f);
+    auto inner = tween::LocalMoveY(*node, 1.0f, 1.0f);
+    auto seq = tween::NewSequence(*doomed);
+    seq->Append(inner);
+    Step(2);
+    doomed->Destroy();
+    Step();
+    EXPECT_TRUE(orphan->IsKilled());
+    EXPECT_TRUE(seq->IsKilled());
+    EXPECT_FALSE(inner->IsRunning()) << "its sequence is gone, so it never plays again";
+    EXPECT_FALSE(scene.Tweens().IsTweening(*node));
+    orphan->Kill();
+    seq.reset();
+    Step();
+    EXPECT_FALSE(inner->IsRunning());
+    EXPECT_TRUE(node->RegisteredTweens().empty());
+    node->Destroy();
+    Step();
+    inner.reset();
+    orphan.reset();
 }
 
 // --- Changes from inside callbacks ------------------------------------------------------------
@@ -359,12 +460,10 @@ TEST_F(SceneFixture, OnEndRunsOnceOnCompletionKillDestructionAndSequenceKill) {
     rt::Node* d = scene.CreateNode("d");
     int completed = 0, killed = 0, destroyed = 0, nested = 0;
     std::vector<std::string> order;
-    tween::LocalMoveX(*a, 1.0f, 0.1f)
-        ->OnComplete([&] { order.push_back("complete"); })
-        .OnEnd([&] {
-            ++completed;
-            order.push_back("end");
-        });
+    tween::LocalMoveX(*a, 1.0f, 0.1f)->OnComplete([&] { order.push_back("complete"); }).OnEnd([&] {
+        ++completed;
+        order.push_back("end");
+    });
     auto k = tween::LocalMoveX(*b, 1.0f, 1.0f);
     k->OnEnd([&] { ++killed; });
     tween::LocalMoveX(*c, 1.0f, 1.0f)->OnEnd([&] { ++destroyed; });

@@ -1,6 +1,6 @@
 #pragma once
-// A scene stepped at 30 frames per second with recording sound and haptic devices, the shipped
-// assets, a 720 x 1280 portrait screen and both settings on.
+// A scene stepped at 30 frames per second in an application of its own, with recorded sound and
+// haptic devices, the shipped assets, a 720 x 1280 portrait screen and both settings on.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,11 +10,10 @@
 #include <vector>
 
 #include "progress/ApplicationModel.h"
+#include "runtime/Application.h"
 #include "runtime/Assets.h"
 #include "runtime/Audio.h"
 #include "runtime/Haptics.h"
-#include "runtime/Input.h"
-#include "runtime/KeyValueStore.h"
 #include "runtime/Scene.h"
 
 namespace scenetest {
@@ -28,10 +27,6 @@ inline int Frames(float seconds) {
 class SceneTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        rt::Prefs::Use(std::make_shared<rt::MemoryStore>());
-        rt::Audio::Use(audio);
-        rt::Haptics::Use(haptics);
-        rt::Screen::Set(720, 1280);
         rt::Assets::SetRoot(TRUCKLOAD_TEST_ASSETS);
         ApplicationModel::isOpenSound = true;
         ApplicationModel::isOpenVibrations = true;
@@ -40,9 +35,6 @@ protected:
     void TearDown() override {
         ApplicationModel::isOpenSound = false;
         ApplicationModel::isOpenVibrations = false;
-        rt::Audio::Use(nullptr);
-        rt::Haptics::Use(nullptr);
-        rt::Prefs::Use(nullptr);
     }
 
     void Step(int frames = 1) {
@@ -56,8 +48,10 @@ protected:
     }
     std::size_t Pulses() const { return haptics->pulses.size(); }
 
-    std::shared_ptr<rt::HeadlessAudio> audio = std::make_shared<rt::HeadlessAudio>();
-    std::shared_ptr<rt::HeadlessHaptics> haptics = std::make_shared<rt::HeadlessHaptics>();
+    // The runtime of the test (fresh store, input and screen); the scene is stepped by hand.
+    std::unique_ptr<rt::Application> app = std::make_unique<rt::Application>();
+    rt::AudioRecorder* audio = &app->GetPlatform().RecordAudio();
+    rt::HapticRecorder* haptics = &app->GetPlatform().RecordHaptics();
     std::unique_ptr<rt::Scene> scene = std::make_unique<rt::Scene>("scene-test");
 };
 

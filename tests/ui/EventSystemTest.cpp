@@ -274,25 +274,26 @@ namespace {
 
 TEST_F(UiTest, OverlaysOfThePersistentSceneTakePressesOverTheActiveScene) {
     int game = 0, overlay = 0;
-    rt::Application app;
-    app.RegisterScene("GAME", [&game](rt::Scene& s) {
+    rt::Application running;
+    rt::Screen::Set(1080, 1920);  // the fixture's screen, for this application too
+    running.RegisterScene("GAME", [&game](rt::Scene& s) {
         s.CreateNode("EventSystem")->AddComponent<rt::ui::EventSystem>();
         rt::Node* c = s.CreateNode("Canvas");
         c->AddComponent<rt::Canvas>();
         auto* button = rt::ui::CreateRectNode(*c, "Play", {400, 400})->AddComponent<rt::Button>();
         button->onClick = [&game] { ++game; };
     });
-    app.LoadScene("GAME");
-    rt::Node* adCanvas = app.PersistentScene().CreateNode("AdScreen");
+    running.LoadScene("GAME");
+    rt::Node* adCanvas = running.PersistentScene().CreateNode("AdScreen");
     adCanvas->AddComponent<rt::Canvas>()->sortOrder = 100;
     rt::Node* close = rt::ui::CreateRectNode(*adCanvas, "Close", {100, 100}, {0, 100});
     close->AddComponent<rt::Button>()->onClick = [&overlay] { ++overlay; };
 
     for (rt::Vec2 p : {kCentre, kCentre + rt::Vec2(0, 100)}) {
         rt::Input::FeedPointerDown(p);
-        app.Step();
+        running.Step();
         rt::Input::FeedPointerUp(p);
-        app.Step();
+        running.Step();
     }
     EXPECT_EQ(game, 1);
     EXPECT_EQ(overlay, 1);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/Application.h"
 #include "runtime/Assets.h"
 #include "runtime/Graphic.h"
 #include "runtime/Input.h"
@@ -47,14 +48,9 @@ protected:
     void SetUp() override {
         rt::Assets::SetRoot(TRUCKLOAD_TEST_ASSETS);
         rt::Screen::Set(1080, 1920);
-        rt::Input::Reset();
         events = scene.CreateNode("EventSystem")->AddComponent<rt::ui::EventSystem>();
         canvasNode = scene.CreateNode("Canvas");
         canvas = canvasNode->AddComponent<rt::Canvas>();
-    }
-    void TearDown() override {
-        rt::Input::Reset();
-        rt::Screen::Set(720, 1280);
     }
 
     // A node with a rectangle: anchors and pivot at `anchor`, placed `position` from there.
@@ -95,6 +91,7 @@ protected:
         Up(p);
     }
 
+    rt::Application app;  // the test's own input and screen, fresh for each test
     rt::Scene scene{"UI"};
     rt::ui::EventSystem* events = nullptr;
     rt::Node* canvasNode = nullptr;
