@@ -129,6 +129,8 @@ private:
             o.reward = Reward(flag, Value(flag, inlineValue));
         } else if (flag == "--frames" && mode_ == RunMode::Game) {
             result_.frames = Frames(flag, Value(flag, inlineValue));
+        } else if (flag == "--fps" && mode_ == RunMode::Game && !inlineValue) {
+            o.showFps = true;
         } else {
             throw UsageError("unknown flag " + Quoted(flag));
         }
@@ -158,7 +160,7 @@ std::string CommandLineUsage(RunMode mode) {
         << " [--assets DIR] [--store FILE] [--seed N] [--screen WxH] [--ads ready|loading|none]"
            " [--reward earned|skipped]";
     if (mode == RunMode::Game)
-        out << " [--frames N]";
+        out << " [--frames N] [--fps]";
     else
         out << " [SCRIPT | -]";
     out << "\n\n"
@@ -172,7 +174,8 @@ std::string CommandLineUsage(RunMode mode) {
            "  --ads MODE       test ads: ready, loading or none (default: ready)\n"
            "  --reward MODE    rewarded videos end earned or skipped (default: earned)\n";
     if (mode == RunMode::Game)
-        out << "  --frames N       stop after N frames (default: run until interrupted)\n";
+        out << "  --frames N       stop after N frames (default: run until interrupted)\n"
+               "  --fps            show the frame time and rate from the start (F shows and hides it)\n";
     else
         out << "  SCRIPT           scenario script to run; '-' or nothing reads standard input\n";
     out << "  --help           show this help\n";

@@ -15,6 +15,7 @@
 #include "runtime/Node.h"
 #include "runtime/Runtime.h"
 #include "scene/GameAudioManager.h"
+#include "util/FPSDesp.h"
 
 #ifndef TRUCKLOAD_DEFAULT_ASSETS_DIR
 #define TRUCKLOAD_DEFAULT_ASSETS_DIR "assets"
@@ -106,4 +107,5 @@ void GameBoot::CreateServices(rt::Application& app) {
     services_ =
         node->AddComponent<PersistentServices>(std::move(backend), std::make_shared<TestAdService>(ads));
     CreateGameAudio(app.PersistentScene());
+    FPSDesp::Create(app.PersistentScene(), options_.showFps);
 }

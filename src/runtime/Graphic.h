@@ -39,6 +39,9 @@ public:
     UiKind Kind() const override { return UiKind::Graphic; }
     Vec4 color{1.0f};
     bool raycastTarget = true;
+    // Its alpha also applies to everything below it, as a CanvasGroup's does: a caption's word
+    // fades with the burst behind it.
+    bool alphaToChildren = false;
     float Alpha() const { return color.a; }
     void SetAlpha(float a) { color.a = a; }
 };

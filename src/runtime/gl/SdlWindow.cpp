@@ -119,6 +119,9 @@ void SdlWindow::Handle(const SDL_Event& event, WindowEvents& events) {
         case SDL_KEYDOWN:
             if (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK)
                 events.quit = true;
+            else if (event.key.repeat == 0 && event.key.keysym.sym >= SDLK_a &&
+                     event.key.keysym.sym <= SDLK_z)
+                Input::FeedKeyDown(static_cast<char>(event.key.keysym.sym));
             break;
         case SDL_WINDOWEVENT:
             HandleWindowEvent(event, events);
