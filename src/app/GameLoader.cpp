@@ -10,7 +10,9 @@ void GameLoader::Start() {
     if (!app->HasScene(kLoadingScene))
         app->RegisterScene(kLoadingScene, [this](rt::Scene& scene) {
             LoadingController& loading = BuildLoadingScene(scene);
-            loading.onGameSceneRequested = [this](const std::shared_ptr<rt::SceneLoadOperation>& op) { async_ = op; };
+            loading.onGameSceneRequested = [this](const std::shared_ptr<rt::SceneLoadOperation>& op) {
+                async_ = op;
+            };
             loading.onDataLoaded = [this] { dataLoaded_ = true; };
         });
     app->LoadScene(kLoadingScene);

@@ -245,7 +245,8 @@ rt::Image* BuildClunk(rt::Node& canvas) {
     auto* sorting = layer->AddComponent<rt::Canvas>();
     sorting->overrideSorting = true;
     sorting->sortOrder = kCaptionOrder;
-    rt::Image* burst = UiKit::Image(*layer, "GameClunk", UiKit::Sprite("Burst"), {460.0f, 300.0f}, UiKit::kWhite);
+    rt::Image* burst =
+        UiKit::Image(*layer, "GameClunk", UiKit::Sprite("Burst"), {460.0f, 300.0f}, UiKit::kWhite);
     burst->raycastTarget = false;
     burst->alphaToChildren = true;
     burst->SetAlpha(0.0f);

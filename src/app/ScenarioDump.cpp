@@ -4,16 +4,16 @@
 #include <cmath>
 #include <variant>
 
+#include "app/ScenarioUi.h"
 #include "core/FurnitureController.h"
 #include "core/GameLearnController.h"
 #include "core/GameManager.h"
-#include "app/ScenarioUi.h"
 #include "core/LevelModel.h"
 #include "pages/BasePage.h"
 #include "runtime/Graphic.h"
-#include "runtime/ui/RectTransform.h"
 #include "runtime/KeyValueStore.h"
 #include "runtime/Node.h"
+#include "runtime/ui/RectTransform.h"
 #include "scene/CarController.h"
 
 using Json = nlohmann::ordered_json;
@@ -132,10 +132,11 @@ Json EventsJson(const std::vector<AnalyticsEvent>& events) {
 Json ButtonJson(const rt::Button& button) {
     const auto* rect = button.GetNode().GetComponent<rt::RectTransform>();
     const rt::ui::Rect r = rect ? rect->ScreenRect() : rt::ui::Rect{};
-    return Json{{"name", button.GetNode().Name()},
-                {"interactable", button.interactable},
-                {"visible", button.IsVisible()},
-                {"rect", Json::array({Rounded(r.min.x), Rounded(r.min.y), Rounded(r.size.x), Rounded(r.size.y)})}};
+    return Json{
+        {"name", button.GetNode().Name()},
+        {"interactable", button.interactable},
+        {"visible", button.IsVisible()},
+        {"rect", Json::array({Rounded(r.min.x), Rounded(r.min.y), Rounded(r.size.x), Rounded(r.size.y)})}};
 }
 
 Json UiJson(const PageManager& pages) {
@@ -146,8 +147,10 @@ Json UiJson(const PageManager& pages) {
         std::vector<BasePage::TextField> fields;
         page->TextFields(fields);
         Json texts = Json::object();
-        for (const BasePage::TextField& field : fields) texts[field.field] = field.text ? field.text->text : "";
-        ui.push_back(Json{{"page", page->GetTraits().name}, {"buttons", std::move(buttons)}, {"texts", std::move(texts)}});
+        for (const BasePage::TextField& field : fields)
+            texts[field.field] = field.text ? field.text->text : "";
+        ui.push_back(Json{
+            {"page", page->GetTraits().name}, {"buttons", std::move(buttons)}, {"texts", std::move(texts)}});
     }
     return ui;
 }
@@ -155,7 +158,8 @@ Json UiJson(const PageManager& pages) {
 }  // namespace
 
 Json ScenarioDump::Build(std::int64_t frame, double time, const std::string& scene, GameManager* game,
-                         const PageManager* pages, const rt::KeyValueStore& store, const DumpRecords& records) {
+                         const PageManager* pages, const rt::KeyValueStore& store,
+                         const DumpRecords& records) {
     LevelModel* level = game ? game->level.get() : nullptr;
     Json dump;
     dump["frame"] = frame;

@@ -23,12 +23,12 @@
 #include "progress/ApplicationModel.h"
 #include "runtime/Application.h"
 #include "runtime/Audio.h"
+#include "runtime/Graphic.h"
 #include "runtime/Haptics.h"
 #include "runtime/Input.h"
 #include "runtime/KeyValueStore.h"
 #include "runtime/Node.h"
 #include "runtime/Scene.h"
-#include "runtime/Graphic.h"
 #include "runtime/ui/RectTransform.h"
 
 namespace {
@@ -419,7 +419,8 @@ rules::Move ScenarioRunner::VisibleMove(const rules::Board& board, const rules::
 GameManager& ScenarioRunner::RequireGame(const ScriptCommand& command) const {
     if (!started_) throw ScriptError(command.line, "this command needs 'start' first");
     GameManager* game = Game();
-    if (!game || !game->level || !Pages()) throw ScenarioFailure(kExitStepFailed, "the game scene is not running");
+    if (!game || !game->level || !Pages())
+        throw ScenarioFailure(kExitStepFailed, "the game scene is not running");
     return *game;
 }
 

@@ -89,14 +89,13 @@ void GamePage::BuildTopBar(rt::Node& root) {
     enableBuyFurnitureLable = &badge->GetNode();
     enableBuyFurnitureLable->SetActive(false);
 
-    rt::Image* plate =
-        UiKit::Image(root, "LevelPlate", UiKit::Sprite("Badge"), {330.0f, 160.0f}, UiKit::kCream, {0.5f, 1.0f},
-                     {0.0f, -80.0f});
+    rt::Image* plate = UiKit::Image(root, "LevelPlate", UiKit::Sprite("Badge"), {330.0f, 160.0f},
+                                    UiKit::kCream, {0.5f, 1.0f}, {0.0f, -80.0f});
     levelText = UiKit::Label(plate->GetNode(), "levelText", UiKit::Text("hud.stage") + "1", 58.0f,
                              {320.0f, 150.0f}, UiKit::kInk);
     levelText->lineSpacing = 0.9f;
-    rt::Image* bonus = UiKit::Image(plate->GetNode(), "bonusImg", UiKit::Sprite("Badge"), {330.0f, 160.0f},
-                                    UiKit::kPlum);
+    rt::Image* bonus =
+        UiKit::Image(plate->GetNode(), "bonusImg", UiKit::Sprite("Badge"), {330.0f, 160.0f}, UiKit::kPlum);
     UiKit::Image(bonus->GetNode(), "Star", UiKit::Sprite("Star"), Vec2(96.0f), UiKit::kWhite, {0.0f, 0.5f},
                  {12.0f, 0.0f});
     UiKit::Label(bonus->GetNode(), "Label", UiKit::Text("hud.bonus"), 58.0f, {210.0f, 150.0f}, UiKit::kWhite,
@@ -112,13 +111,16 @@ void GamePage::BuildKeyRow(rt::Node& root) {
     keyGroup->keyFlyTemplate = &rt::Assets::LoadPrefab(kFlyKeyTemplate);
     for (int i = 0; i < kKeySlots; ++i) {
         const float x = -width * 0.5f + kSlotSize * 0.5f + i * (kSlotSize + kSlotGap);
-        rt::Node* slotNode = UiKit::Rect(*row, "Key" + std::to_string(i + 1), Vec2(kSlotSize), {0.5f, 0.5f}, {x, 0});
+        rt::Node* slotNode =
+            UiKit::Rect(*row, "Key" + std::to_string(i + 1), Vec2(kSlotSize), {0.5f, 0.5f}, {x, 0});
         auto* slot = slotNode->AddComponent<GamePageKey>();
         slot->keyIndex = i + 1;
         slot->keySpriteBgObtain = UiKit::Sprite("KeySlotOn");
         slot->keySpriteBgUnObtain = UiKit::Sprite("KeySlotOff");
-        slot->keyBg = UiKit::Image(*slotNode, "keyBg", slot->keySpriteBgUnObtain, Vec2(kSlotSize), UiKit::kWhite);
-        slot->key = UiKit::Image(slot->keyBg->GetNode(), "key", UiKit::Sprite("Key"), Vec2(92.0f), UiKit::kWhite);
+        slot->keyBg =
+            UiKit::Image(*slotNode, "keyBg", slot->keySpriteBgUnObtain, Vec2(kSlotSize), UiKit::kWhite);
+        slot->key =
+            UiKit::Image(slot->keyBg->GetNode(), "key", UiKit::Sprite("Key"), Vec2(92.0f), UiKit::kWhite);
         keyGroup->keyList.push_back(slot);
     }
     keyGroup->Init();
@@ -144,7 +146,8 @@ void GamePage::BuildBottomBar(rt::Node& root) {
     Vec4 faint = UiKit::kTerracotta, strong = UiKit::kTerracotta;
     faint.a = 0.0f;
     strong.a = kAttentionAlpha;
-    pulse.tracks.push_back({"Cover", rt::UIAnimationProperty::Color, {{0.0f, faint}, {kAttentionSeconds, strong}}});
+    pulse.tracks.push_back(
+        {"Cover", rt::UIAnimationProperty::Color, {{0.0f, faint}, {kAttentionSeconds, strong}}});
     pulse.tracks.push_back({"ResetBtn",
                             rt::UIAnimationProperty::Scale,
                             {{0.0f, Vec4(1.0f)}, {kAttentionSeconds, Vec4(1.08f, 1.08f, 1.0f, 0.0f)}}});
@@ -156,8 +159,8 @@ void GamePage::BuildBottomBar(rt::Node& root) {
 }
 
 void GamePage::BuildDoor(rt::Node& root) {
-    rt::Button* door = UiKit::WideButton(root, "passGameButton", UiKit::Text("hud.doorButton"), "door_sliding",
-                                         {0.5f, 0.0f}, {0.0f, 150.0f});
+    rt::Button* door = UiKit::WideButton(root, "passGameButton", UiKit::Text("hud.doorButton"),
+                                         "door_sliding", {0.5f, 0.0f}, {0.0f, 150.0f});
     door->onClick = [this] { OnPassGameBtnClick(); };
     passGameButton = &door->GetNode();
     passGameButton->SetActive(false);
@@ -174,7 +177,8 @@ void GamePage::BuildDoor(rt::Node& root) {
     passGameFingerLiftUp = UiKit::Sprite("FingerLift");
     passGameFingerPress = UiKit::Sprite("FingerPress");
     passGameFinger = UiKit::Rect(root, "passGameFinger", Vec2(10.0f), {0.5f, 0.0f}, {120.0f, 200.0f});
-    rt::Image* hand = UiKit::Image(*passGameFinger, "Hand", passGameFingerLiftUp, {160.0f, 200.0f}, UiKit::kWhite);
+    rt::Image* hand =
+        UiKit::Image(*passGameFinger, "Hand", passGameFingerLiftUp, {160.0f, 200.0f}, UiKit::kWhite);
     hand->raycastTarget = false;
     auto* handRect = hand->GetNode().GetComponent<rt::RectTransform>();
     if (const rt::ui::Sprite* picture = hand->ResolveSprite()) handRect->SetPivot(picture->pivot);
@@ -208,7 +212,8 @@ void GamePage::InteractableUnDo(bool interactable) {
 rt::Vec3 GamePage::ScreenToUiWorld(const rt::Vec3& screenPosition) const {
     const rt::Canvas* canvas = keyGroup->GetNode().GetComponent<rt::RectTransform>()->GetCanvas();
     if (canvas) canvas = canvas->RootCanvas();
-    if (uiCamera && canvas) return uiCamera->ScreenToWorldPoint({screenPosition.x, screenPosition.y, canvas->planeDistance});
+    if (uiCamera && canvas)
+        return uiCamera->ScreenToWorldPoint({screenPosition.x, screenPosition.y, canvas->planeDistance});
     if (!canvas) return screenPosition;
     const Vec2 point = canvas->ScreenToCanvas(Vec2(screenPosition));
     return canvas->GetNode().TransformPoint(rt::Vec3(point, 0.0f));
@@ -216,7 +221,8 @@ rt::Vec3 GamePage::ScreenToUiWorld(const rt::Vec3& screenPosition) const {
 
 void GamePage::FlyKey(const rt::Vec3& screenPosition) {
     keyGroup->GetNode().SetActive(true);
-    keyGroup->FlyObtainedKey(ScreenToUiWorld(screenPosition), [this] { keyGroup->GetNode().SetActive(false); });
+    keyGroup->FlyObtainedKey(ScreenToUiWorld(screenPosition),
+                             [this] { keyGroup->GetNode().SetActive(false); });
 }
 
 void GamePage::OnGameStartEvent(std::int32_t lvId, LEVELTYPE type) {

@@ -1,13 +1,13 @@
 #include "CoreFixture.h"
 #include "core/HoldModel.h"
 #include "pages/GamePage.h"
-#include "runtime/Graphic.h"
-#include "runtime/ui/UIAnimation.h"
 #include "pages/GamePageKey.h"
 #include "pages/GamePageKeys.h"
 #include "pages/PageManager.h"
 #include "progress/UserDataModel.h"
+#include "runtime/Graphic.h"
 #include "runtime/Node.h"
+#include "runtime/ui/UIAnimation.h"
 #include "scene/GameEffectsModel.h"
 
 namespace {

@@ -3,11 +3,11 @@
 #include "CoreFixture.h"
 #include "core/GameLearnController.h"
 #include "pages/GamePage.h"
-#include "runtime/Graphic.h"
-#include "runtime/ui/UIAnimation.h"
 #include "pages/PageManager.h"
 #include "progress/UserDataModel.h"
+#include "runtime/Graphic.h"
 #include "runtime/Node.h"
+#include "runtime/ui/UIAnimation.h"
 
 namespace {
 

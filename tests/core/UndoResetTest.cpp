@@ -1,10 +1,10 @@
 #include "CoreFixture.h"
 #include "core/HoldModel.h"
 #include "pages/GamePage.h"
-#include "runtime/Graphic.h"
-#include "runtime/ui/UIAnimation.h"
 #include "pages/PageManager.h"
+#include "runtime/Graphic.h"
 #include "runtime/Node.h"
+#include "runtime/ui/UIAnimation.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 #include "CoreFixture.h"
 #include "core/GameLearnController.h"
 #include "pages/GamePage.h"
-#include "runtime/Graphic.h"
-#include "runtime/ui/UIAnimation.h"
 #include "pages/GamePassPage.h"
 #include "pages/PageManager.h"
 #include "progress/UserDataModel.h"
+#include "runtime/Graphic.h"
 #include "runtime/Input.h"
 #include "runtime/Node.h"
+#include "runtime/ui/UIAnimation.h"
 #include "scene/CarController.h"
 
 namespace {

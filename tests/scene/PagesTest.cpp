@@ -23,9 +23,9 @@
 #include "runtime/Animator.h"
 #include "runtime/Graphic.h"
 #include "runtime/Node.h"
+#include "runtime/Tween.h"
 #include "runtime/ui/UIAnimation.h"
 #include "runtime/ui/UIParticles.h"
-#include "runtime/Tween.h"
 #include "scene/GameAudioManager.h"
 
 namespace {
