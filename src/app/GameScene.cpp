@@ -50,7 +50,6 @@ constexpr int kRewardPageOrder = 30;
 constexpr int kGiftPageOrder = 35;
 constexpr int kCoinFlightOrder = 40;
 constexpr int kAdBreakOrder = 50;
-const rt::Vec4 kAdBreakDim{0.1f, 0.06f, 0.03f, 0.7f};
 
 // Every template the scene needs, loaded before anything is built so that a missing one leaves
 // the scene untouched.
@@ -263,7 +262,7 @@ rt::Node* BuildAdBreak(rt::Node& canvas) {
     sorting->overrideSorting = true;
     sorting->sortOrder = kAdBreakOrder;
     rt::Image* dim = node->AddComponent<rt::Image>();
-    dim->color = kAdBreakDim;
+    dim->color = UiKit::kDim;
     UiKit::Label(*node, "Title", UiKit::Text("adBreak.title"), 72.0f, {900.0f, 160.0f}, UiKit::kWhite);
     node->SetActive(false);
     return node;

@@ -160,13 +160,13 @@ void GamePage::BuildBottomBar(rt::Node& root) {
 
 void GamePage::BuildDoor(rt::Node& root) {
     rt::Button* door = UiKit::WideButton(root, "passGameButton", UiKit::Text("hud.doorButton"),
-                                         "door_sliding", {0.5f, 0.0f}, {0.0f, 150.0f});
+                                         "door_sliding", {0.5f, 0.0f}, {0.0f, 240.0f});
     door->onClick = [this] { OnPassGameBtnClick(); };
     passGameButton = &door->GetNode();
     passGameButton->SetActive(false);
 
     passGamePrompt = UiKit::Image(root, "passGamePrompt", UiKit::Sprite("Bubble"), {700.0f, 120.0f},
-                                  UiKit::kCream, {0.5f, 0.0f}, {0.0f, 340.0f});
+                                  UiKit::kCream, {0.5f, 0.0f}, {0.0f, 430.0f});
     passGamePrompt->alphaToChildren = true;
     passGamePrompt->raycastTarget = false;
     passGamePrompt->SetAlpha(0.0f);
@@ -176,7 +176,7 @@ void GamePage::BuildDoor(rt::Node& root) {
     // The finger's node is its fingertip, on the door button; the hand hangs below it.
     passGameFingerLiftUp = UiKit::Sprite("FingerLift");
     passGameFingerPress = UiKit::Sprite("FingerPress");
-    passGameFinger = UiKit::Rect(root, "passGameFinger", Vec2(10.0f), {0.5f, 0.0f}, {120.0f, 200.0f});
+    passGameFinger = UiKit::Rect(root, "passGameFinger", Vec2(10.0f), {0.5f, 0.0f}, {130.0f, 290.0f});
     rt::Image* hand =
         UiKit::Image(*passGameFinger, "Hand", passGameFingerLiftUp, {160.0f, 200.0f}, UiKit::kWhite);
     hand->raycastTarget = false;

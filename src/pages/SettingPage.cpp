@@ -17,9 +17,10 @@
 namespace {
 
 using rt::Vec2;
+using rt::Vec4;
 
 constexpr int kPrimaryButton = 0;
-const Vec2 kPanelSize{900.0f, 980.0f};
+const Vec2 kPanelSize{900.0f, 800.0f};
 const Vec2 kRowSize{760.0f, 170.0f};
 
 // A setting's row: its icon and name, and the switch picture on the right; the row is the button.
@@ -41,7 +42,7 @@ void SettingPage::BuildContent() {
     switchOpen = UiKit::Sprite("SwitchOn");
     switchClose = UiKit::Sprite("SwitchOff");
     bg = UiKit::Fill(*content, "bg")->AddComponent<rt::Image>();
-    bg->color = UiKit::kDim;
+    bg->sprite = UiKit::Sprite("Shade");
     coverTouch = bg->GetNode().AddComponent<UITouch>();
 
     rt::Image* panel = UiKit::Image(*content, "boardRoot", UiKit::Sprite("Card"), kPanelSize, UiKit::kCream);
@@ -67,17 +68,25 @@ void SettingPage::BuildPanel(rt::Node& panel) {
                                           UiKit::kTerracotta, 130.0f);
     close->onClick = [this] { OnCloseBtnClick(); };
 
-    soundSwitchImg = SwitchRow(panel, "SoundBtn", "volume_up", "settings.sound", -250.0f);
+    soundSwitchImg = SwitchRow(panel, "SoundBtn", "volume_up", "settings.sound", -210.0f);
     soundSwitchImg->GetNode().Parent()->GetComponent<rt::Button>()->onClick = [this] { OnSoundBtnClick(); };
-    vibrateSwitchImg = SwitchRow(panel, "Vibration", "vibration", "settings.vibration", -460.0f);
+    vibrateSwitchImg = SwitchRow(panel, "Vibration", "vibration", "settings.vibration", -410.0f);
     vibrateSwitchImg->GetNode().Parent()->GetComponent<rt::Button>()->onClick = [this] {
         OnVibrationClick();
     };
 
-    rt::Text* hint = UiKit::Label(panel, "Hint", UiKit::Text("settings.hint"), 46.0f, {700.0f, 90.0f},
-                                  UiKit::kInk, {0.5f, 0.0f}, {40.0f, 70.0f});
-    hint->color.a = 0.7f;
-    UiKit::Icon(panel, "HintArrow", "arrow_back", 60.0f, hint->color, {0.5f, 0.0f}, {-250.0f, 85.0f});
+    // "Swipe left to close" with an arrow before it, the two centred together.
+    constexpr float kHintSize = 46.0f, kArrowSize = 60.0f, kGap = 12.0f;
+    const std::string& hintText = UiKit::Text("settings.hint");
+    const float textWidth = rt::ui::FontLibrary::Measure(UiKit::kBoldFont, kHintSize, hintText);
+    const float left = -(kArrowSize + kGap + textWidth) * 0.5f;
+    Vec4 faded = UiKit::kInk;
+    faded.a = 0.7f;
+    UiKit::Icon(panel, "HintArrow", "arrow_back", kArrowSize, faded, {0.5f, 0.0f},
+                {left + kArrowSize * 0.5f, 48.0f});
+    rt::Text* hint = UiKit::Label(panel, "Hint", hintText, kHintSize, {textWidth + 8.0f, kArrowSize}, faded,
+                                  {0.5f, 0.0f}, {left + kArrowSize + kGap + textWidth * 0.5f, 50.0f});
+    hint->wrap = false;
 }
 
 float SettingPage::CanvasWidth() const {

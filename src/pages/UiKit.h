@@ -40,7 +40,7 @@ inline const rt::Vec4 kGold{0.96f, 0.71f, 0.19f, 1.0f};
 inline const rt::Vec4 kLeaf{0.37f, 0.73f, 0.39f, 1.0f};
 inline const rt::Vec4 kPlum{0.61f, 0.36f, 0.66f, 1.0f};
 inline const rt::Vec4 kWhite{1.0f};
-inline const rt::Vec4 kDim{0.16f, 0.09f, 0.04f, 0.55f};  // behind a panel over the board
+inline const rt::Vec4 kDim{0.1f, 0.06f, 0.03f, 0.7f};  // over the board while it waits
 
 inline constexpr const char* kBoldFont = rt::ui::FontLibrary::kDefaultFont;
 inline constexpr const char* kIconFont = rt::ui::FontLibrary::kIconFont;

@@ -193,6 +193,14 @@ Picture Burst() {
     return pic;
 }
 
+// A flat translucent shade, sliced so that it stretches evenly over the whole screen: the dim
+// behind a page over the board, whose opacity a fade then takes from 0 to full.
+Picture Shade() {
+    Picture pic(16, 16);
+    pic.Fill([](P) { return -1.0f; }, Hex(0x2A170A, 0.55f));
+    return pic;
+}
+
 Picture Star() {
     Picture pic(100, 100);
     const std::vector<P> points = StarPoints({50, 53}, 5, 44, 19);
@@ -205,6 +213,7 @@ struct Entry {
     const char* name;
     std::function<Picture()> paint;
     float pivotY = 0.5f;
+    float border = 0.0f;  // 9-slice border on every side
 };
 
 // Looks the renderer draws itself: the game's buttons, cards and bars.
@@ -245,6 +254,7 @@ Sheet PaintGameSheet() {
         // The finger's pivot is its fingertip, so it points at what it is placed on.
         {"FingerLift", [] { return Finger(false); }, 1.0f - 34.0f / 200.0f},
         {"FingerPress", [] { return Finger(true); }, 1.0f - 34.0f / 200.0f},
+        {"Shade", Shade, 0.5f, 4.0f},
     };
     std::vector<Picture> pictures;
     for (const Entry& e : entries) pictures.push_back(e.paint());
