@@ -51,7 +51,10 @@ void SettingPage::BuildContent() {
     BuildPanel(*boardRoot);
 
     for (UITouch* relay : {coverTouch, panelTouch}) {
-        relay->OnBeginSlider().AddListener([this] { OnCloseBeginSlide(); });
+        relay->OnBeginSlider().AddListener([this, relay] {
+            slideRelay_ = relay;
+            OnCloseBeginSlide();
+        });
         relay->OnSlider().AddListener([this] { OnCloseSlide(); });
         relay->OnEndSlider().AddListener([this] { OnCloseEndSlide(); });
     }
@@ -164,9 +167,13 @@ bool SettingPage::HeldPointer(Vec2& canvasPoint) const {
     return true;
 }
 
+// The drag is measured from where the finger went down (a drag begins only once the finger has
+// travelled the event system's threshold), so the panel stays under the finger.
 void SettingPage::OnCloseBeginSlide() {
     Vec2 point;
-    if (HeldPointer(point)) touchDownPosition = rt::Vec3(point, 0.0f);
+    if (!HeldPointer(point)) return;
+    if (slideRelay_) point = slideRelay_->OnBeginSlider().eventData.canvasPressPosition;
+    touchDownPosition = rt::Vec3(point, 0.0f);
 }
 
 void SettingPage::OnCloseSlide() {

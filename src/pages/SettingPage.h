@@ -58,7 +58,7 @@ public:
     rt::Node* boardRoot = nullptr;
     // `content` is BasePage's.
     rt::Image* bg = nullptr;
-    // Canvas units, where the current drag began.
+    // Canvas units, where the finger went down for the current drag.
     rt::Vec3 touchDownPosition{0.0f};
 
     // Sliding out, until the page has closed.
@@ -75,4 +75,5 @@ private:
     void BuildPanel(rt::Node& panel);
 
     bool closing_ = false;
+    UITouch* slideRelay_ = nullptr;  // the relay the current drag began on
 };

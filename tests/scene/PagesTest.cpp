@@ -16,10 +16,13 @@
 #include "pages/FurniturePage.h"
 #include "pages/GameKeyRewardPage.h"
 #include "pages/GamePage.h"
+#include "pages/GamePageKey.h"
+#include "pages/GamePageKeys.h"
 #include "pages/GamePassPage.h"
 #include "pages/GameSurpriseGiftPage.h"
 #include "pages/PageManager.h"
 #include "pages/SettingPage.h"
+#include "progress/UserDataModel.h"
 #include "runtime/Animator.h"
 #include "runtime/Graphic.h"
 #include "runtime/Node.h"
@@ -350,6 +353,41 @@ TEST_F(PagesTest, HudPromptFadesInOnEveryLevel) {
         Step(scenetest::Frames(0.15f));
         EXPECT_FLOAT_EQ(hud->passGamePrompt->Alpha(), 1.0f);
     }
+}
+
+// The row fills from the left: with one key stored the flying key lands in the second slot,
+// 0.5 s after it left; the whole flight ends 1.2 s after it began. With three stored nothing flies.
+TEST_F(PagesTest, AKeyFliesToTheFirstEmptySlotAndTheFlightTakesOnePointTwoSeconds) {
+    ApplicationModel::userData = UserDataModel::Instance();
+    ApplicationModel::userData->SetKeyCount(1);
+    auto* hud = MakePage<GamePage>("GamePage");
+    hud->Open();
+    GamePageKeys& row = *hud->keyGroup;
+    row.ReflashKey();
+    EXPECT_TRUE(row.keyList[0]->Filled());
+    EXPECT_FALSE(row.keyList[1]->Filled());
+    EXPECT_FALSE(row.keyList[2]->Filled());
+
+    hud->FlyKey({360.0f, 640.0f, 5.0f});
+    EXPECT_TRUE(row.GetNode().ActiveSelf());
+    ASSERT_NE(row.FlyingKey(), nullptr);
+    Step(scenetest::Frames(GamePageKeys::kFlySeconds));
+    EXPECT_LT(glm::distance(row.FlyingKey()->Position(), row.keyList[1]->GetNode().Position()), 1e-3f);
+    EXPECT_TRUE(row.keyList[1]->Filled());
+    EXPECT_FALSE(row.keyList[2]->Filled());
+    Step(scenetest::Frames(1.2f) - scenetest::Frames(GamePageKeys::kFlySeconds) - 1);
+    EXPECT_TRUE(row.GetNode().ActiveSelf()) << "still fading out";
+    Step();
+    EXPECT_FALSE(row.GetNode().ActiveSelf()) << "hidden again 1.2 s after the key left";
+    EXPECT_EQ(row.FlyingKey(), nullptr);
+
+    ApplicationModel::userData->SetKeyCount(3);
+    bool calledBack = false;
+    row.FlyObtainedKey(rt::Vec3(0.0f), [&calledBack] { calledBack = true; });
+    EXPECT_TRUE(calledBack);
+    EXPECT_EQ(row.FlyingKey(), nullptr);
+    ApplicationModel::userData = nullptr;
+    UserDataModel::ResetInstance();
 }
 
 TEST_F(PagesTest, HudFingerShowsTheLiftedPictureFirstThenAlternatesEveryHalfSecond) {
