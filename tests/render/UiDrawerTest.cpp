@@ -131,17 +131,21 @@ TEST_F(UiDrawerTest, EveryKindOfWidgetGolden) {
     ExpectMatchesGolden(picture, "ui-widgets");
 }
 
-// A HUD's worth of widgets of one atlas and one font costs one draw call.
-TEST_F(UiDrawerTest, WidgetsOfOneAtlasAndTextBatchIntoOneCall) {
+// A HUD's shapes and texts (their glyphs on one atlas) cost one draw call; pictures of a sprite
+// page drawn after them, one more.
+TEST_F(UiDrawerTest, ShapesAndTextBatchIntoOneCallAndAPageOfPicturesIntoAnother) {
     for (int i = 0; i < 12; ++i) {
         const Vec2 at(-400.0f + 80.0f * i, 600.0f - 100.0f * (i % 5));
         ImageAt(canvasNode, "Button", {140, 140}, at, "UI/Common/RoundButton", {0.95f, 0.55f, 0.2f, 1.0f});
-        ImageAt(canvasNode, "Dot", {60, 60}, at, "UI/Common/Dot", Vec4(1.0f));
         TextAt(canvasNode, std::to_string(i), {140, 140}, at, 60);
     }
     UiFrame();
-    EXPECT_EQ(drawer->LastStats().quads, 12 * 3 + 14) << "shadows, buttons, dots and the digits of 0 to 11";
+    EXPECT_EQ(drawer->LastStats().quads, 12 * 2 + 14) << "shadows, buttons and the digits of 0 to 11";
     EXPECT_EQ(drawer->LastStats().drawCalls, 1);
+    for (int i = 0; i < 5; ++i)
+        ImageAt(canvasNode, "Dot", {60, 60}, {-300.0f + 150.0f * i, -400.0f}, "UI/Common/Dot", Vec4(1.0f));
+    UiFrame();
+    EXPECT_EQ(drawer->LastStats().drawCalls, 2);
     EXPECT_EQ(drawer->LastStats().clips, 0);
 }
 

@@ -228,8 +228,9 @@ void main() {
 )";
 
 // The UI: one vertex format for every quad of the draw list. Colours arrive straight and leave
-// premultiplied (textures are premultiplied), so one blend state serves every kind.
-// shape: half size (pixels), corner radius, mode; extra: outline width, blur, texture slot.
+// premultiplied (textures are premultiplied), so one blend state serves every kind. One texture
+// is bound per draw and sampled once per fragment; a quad without a picture ignores it.
+// shape: half size (pixels), corner radius, mode; extra: outline width, blur, textured (0 or 1).
 // Modes: 0 texture × tint, 1 glyph coverage, 2 rounded shape (texture × tint inside, outline
 // band at the edge), 3 soft shadow of a rounded shape, 4 soft round dot.
 const char* const kUiVertex = R"(#version 300 es
@@ -266,48 +267,35 @@ in vec4 v_color;
 flat in vec4 v_shape;
 flat in vec4 v_extra;
 flat in vec4 v_outline;
-uniform sampler2D u_texture0;
-uniform sampler2D u_texture1;
-uniform sampler2D u_texture2;
-uniform sampler2D u_texture3;
+uniform sampler2D u_texture;
 uniform float u_alphaTest;
 out vec4 o_color;
-vec4 Sample(float slot) {
-    if (slot < -0.5) return vec4(1.0);
-    if (slot < 0.5) return texture(u_texture0, v_uv);
-    if (slot < 1.5) return texture(u_texture1, v_uv);
-    if (slot < 2.5) return texture(u_texture2, v_uv);
-    return texture(u_texture3, v_uv);
-}
-float RoundedBox(vec2 p, vec2 halfSize, float radius) {
-    float r = min(radius, min(halfSize.x, halfSize.y));
-    vec2 q = abs(p) - (halfSize - r);
-    return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
-}
 void main() {
-    int mode = int(v_shape.w + 0.5);
+    vec4 sampled = texture(u_texture, v_uv);
+    vec4 picture = mix(vec4(1.0), sampled, v_extra.z);
     vec4 tint = vec4(v_color.rgb * v_color.a, v_color.a);
+    float mode = v_shape.w;
     vec4 c;
-    if (mode == 1) {
-        c = tint * Sample(v_extra.z).r;
-    } else if (mode == 2) {
-        vec4 inside = Sample(v_extra.z) * tint;
-        float d = RoundedBox(v_local, v_shape.xy, v_shape.z);
-        float coverage = clamp(0.5 - d, 0.0, 1.0);
-        if (v_extra.x > 0.0) {
+    if (mode < 0.5) {
+        c = picture * tint;
+    } else if (mode < 1.5) {
+        c = tint * sampled.r;
+    } else if (mode < 3.5) {
+        float r = min(v_shape.z, min(v_shape.x, v_shape.y));
+        vec2 q = abs(v_local) - (v_shape.xy - r);
+        float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+        if (mode < 2.5) {
+            vec4 inside = picture * tint;
             vec4 line = vec4(v_outline.rgb * v_outline.a, v_outline.a) * v_color.a;
-            inside = mix(line, inside, clamp(0.5 - (d + v_extra.x), 0.0, 1.0));
+            inside = mix(line, inside, v_extra.x > 0.0 ? clamp(0.5 - (d + v_extra.x), 0.0, 1.0) : 1.0);
+            c = inside * clamp(0.5 - d, 0.0, 1.0);
+        } else {
+            float blur = max(v_extra.y, 0.5);
+            c = tint * (1.0 - smoothstep(-blur, blur, d));
         }
-        c = inside * coverage;
-    } else if (mode == 3) {
-        float d = RoundedBox(v_local, v_shape.xy, v_shape.z);
-        float blur = max(v_extra.y, 0.5);
-        c = tint * (1.0 - smoothstep(-blur, blur, d));
-    } else if (mode == 4) {
+    } else {
         float d = length(v_local / max(v_shape.xy, vec2(1e-3)));
         c = tint * (1.0 - smoothstep(0.55, 1.0, d));
-    } else {
-        c = Sample(v_extra.z) * tint;
     }
     if (c.a < u_alphaTest) discard;
     o_color = c;

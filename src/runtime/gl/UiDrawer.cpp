@@ -66,9 +66,14 @@ UiDrawer::UiDrawer(GlRenderer& renderer) : renderer_(renderer) {
     screenUniform_ = program_.Uniform("u_screen");
     alphaTestUniform_ = program_.Uniform("u_alphaTest");
     program_.Use();
-    const char* samplers[kTextureSlots] = {"u_texture0", "u_texture1", "u_texture2", "u_texture3"};
-    for (int i = 0; i < kTextureSlots; ++i) SetUniform(program_.Uniform(samplers[i]), i);
+    SetUniform(program_.Uniform("u_texture"), 0);
     SetUniform(alphaTestUniform_, 0.0f);
+    const std::uint32_t white = 0xFFFFFFFFu;
+    glGenTextures(1, &white_);
+    glBindTexture(GL_TEXTURE_2D, white_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, &white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
     glGenVertexArrays(1, &vao_);
     glBindVertexArray(vao_);
@@ -96,6 +101,7 @@ UiDrawer::UiDrawer(GlRenderer& renderer) : renderer_(renderer) {
 
 UiDrawer::~UiDrawer() {
     for (auto& [page, texture] : pages_) glDeleteTextures(1, &texture);
+    glDeleteTextures(1, &white_);
     glDeleteBuffers(1, &vertices_);
     glDeleteBuffers(1, &indices_);
     glDeleteVertexArrays(1, &vao_);
@@ -141,7 +147,7 @@ void UiDrawer::BeginFrame(int width, int height, bool clips) {
     }
     clipStack_.clear();
     stream_.clear();
-    slotCount_ = 0;
+    bound_ = 0;
 }
 
 void UiDrawer::EndFrame() {
@@ -399,19 +405,17 @@ void UiDrawer::WriteStencil(const std::vector<QuadSpec>& quads, GLenum op, int c
     glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
 }
 
-int UiDrawer::SlotOf(GLuint texture) {
-    if (!texture) return -1;
-    for (int i = 0; i < slotCount_; ++i)
-        if (slots_[i] == texture) return i;
-    if (slotCount_ == kTextureSlots) Flush();
+void UiDrawer::Use(GLuint texture) {
+    if (!texture || texture == bound_) return;
+    if (bound_) Flush();
+    bound_ = texture;
     if (std::find(frameTextures_.begin(), frameTextures_.end(), texture) == frameTextures_.end())
         frameTextures_.push_back(texture);
-    slots_[slotCount_] = texture;
-    return slotCount_++;
 }
 
 void UiDrawer::Emit(const QuadSpec& q) {
-    const float slot = static_cast<float>(SlotOf(q.texture));
+    Use(q.texture);
+    const float textured = q.texture ? 1.0f : 0.0f;
     for (int k = 0; k < 4; ++k) {
         Vertex& v = stream_.emplace_back();
         v.position[0] = q.position[k].x;
@@ -430,7 +434,7 @@ void UiDrawer::Emit(const QuadSpec& q) {
         v.shape[3] = static_cast<float>(q.mode);
         v.extra[0] = q.outlineWidth;
         v.extra[1] = q.blur;
-        v.extra[2] = slot;
+        v.extra[2] = textured;
         v.extra[3] = 0.0f;
     }
     ++stats_.quads;
@@ -438,7 +442,7 @@ void UiDrawer::Emit(const QuadSpec& q) {
 
 void UiDrawer::Flush() {
     if (stream_.empty()) {
-        slotCount_ = 0;
+        bound_ = 0;
         return;
     }
     const std::size_t quads = stream_.size() / 4;
@@ -454,15 +458,12 @@ void UiDrawer::Flush() {
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLuint)),
                      indices.data(), GL_STATIC_DRAW);
     }
-    for (int i = 0; i < slotCount_; ++i) {
-        glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(i));
-        glBindTexture(GL_TEXTURE_2D, slots_[i]);
-    }
     glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, bound_ ? bound_ : white_);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
     ++stats_.drawCalls;
     stream_.clear();
-    slotCount_ = 0;
+    bound_ = 0;
 }
 
 GLuint UiDrawer::PageTexture(const std::string& page) {

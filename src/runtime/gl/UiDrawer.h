@@ -17,8 +17,10 @@
 //   }
 //
 // Batching: quads go into one vertex stream; a draw call is made only when a mask begins or
-// ends, when a fifth texture is needed (a call binds four: the glyph atlas, sprite pages, render
-// textures), or at the end. A HUD of one atlas and text costs one or two calls.
+// ends, when a quad needs another texture than the one bound (quads without a picture go with
+// any: shapes, outlines and shadows are drawn from their distances alone), or at the end. A call
+// samples its one texture once per pixel, which keeps a full-screen dim cheap even on a software
+// renderer. A HUD of shapes and text costs one call, a picture of another page one more.
 //
 // Colours of the draw list are straight; the drawer blends premultiplied colour, so sprite
 // pages are premultiplied when they are loaded and render textures already are. A sprite page
@@ -50,8 +52,6 @@ struct UiDrawStats {
 
 class UiDrawer {
 public:
-    static constexpr int kTextureSlots = 4;
-
     // `renderer` answers for the textures of render textures.
     explicit UiDrawer(GlRenderer& renderer);
     ~UiDrawer();
@@ -75,7 +75,7 @@ private:
         float local[2];
         float color[4];
         float shape[4];  // half width, half height (pixels), corner radius, mode
-        float extra[4];  // outline width, blur, texture slot, unused
+        float extra[4];  // outline width, blur, textured (0 or 1), unused
         float outline[4];
     };
     // One quad's corners (bottom-left, bottom-right, top-right, top-left) and what it draws.
@@ -106,7 +106,8 @@ private:
     void ShadowQuad(const ui::DrawCommand& c, std::vector<QuadSpec>& out);
 
     void Emit(const QuadSpec& q);
-    int SlotOf(GLuint texture);
+    // Binds `texture` for the quads that follow, drawing what was queued with another first.
+    void Use(GLuint texture);
     void Flush();
     void BeginFrame(int width, int height, bool clips);
     void EndFrame();
@@ -126,8 +127,8 @@ private:
     std::size_t indexCapacity_ = 0;  // quads the index buffer covers
 
     std::vector<Vertex> stream_;
-    std::array<GLuint, kTextureSlots> slots_{};
-    int slotCount_ = 0;
+    GLuint bound_ = 0;  // the texture of the quads queued (0: none yet)
+    GLuint white_ = 0;  // bound when a call has no picture at all
     std::vector<GLuint> frameTextures_;
     // The quads of each open mask, to take it out of the stencil again.
     std::vector<std::vector<QuadSpec>> clipStack_;
