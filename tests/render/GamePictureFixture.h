@@ -18,17 +18,12 @@ constexpr int kPhoneHeight = 640;
 class GamePictureTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
         GameOptions options;
         options.seed = 5;
         options.screenWidth = kPhoneWidth;
         options.screenHeight = kPhoneHeight;
         runner = std::make_unique<ScenarioRunner>(options);
-        rt::WindowOptions window;
-        window.width = kPhoneWidth;
-        window.height = kPhoneHeight;
-        window_ = std::make_unique<rt::SdlWindow>(window);
-        PinDriverLibraries();
+        window_ = OffscreenWindow(kPhoneWidth, kPhoneHeight);
         renderer = std::make_unique<rt::GlRenderer>();
         ui = std::make_unique<rt::UiDrawer>(*renderer);
     }

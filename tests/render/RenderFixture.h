@@ -28,18 +28,24 @@ void PinDriverLibraries();
 constexpr int kWidth = 240;
 constexpr int kHeight = 360;
 
+// A window that draws into an offscreen buffer of the given size, with no display.
+inline std::unique_ptr<rt::SdlWindow> OffscreenWindow(int width, int height) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    rt::WindowOptions options;
+    options.width = width;
+    options.height = height;
+    auto window = std::make_unique<rt::SdlWindow>(options);
+    PinDriverLibraries();
+    return window;
+}
+
 class RenderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
         // The window's size and events go to the test's own application, fresh for each test.
         app = std::make_unique<rt::Application>();
         rt::Assets::SetRoot(TRUCKLOAD_TEST_ASSETS);
-        rt::WindowOptions options;
-        options.width = kWidth;
-        options.height = kHeight;
-        window = std::make_unique<rt::SdlWindow>(options);
-        PinDriverLibraries();
+        window = OffscreenWindow(kWidth, kHeight);
         renderer = std::make_unique<rt::GlRenderer>();
         scene = std::make_unique<rt::Scene>("Picture");
     }

@@ -28,10 +28,6 @@ struct _TTF_Font;
 
 namespace rt {
 
-// The next code point of UTF-8 text at `i`, advancing `i`; malformed bytes read as U+FFFD one
-// byte at a time.
-std::uint32_t NextCodepoint(std::string_view text, std::size_t& i);
-
 class GlyphCache {
 public:
     static constexpr int kAtlasSize = 2048;
