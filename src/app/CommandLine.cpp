@@ -129,7 +129,8 @@ private:
             o.reward = Reward(flag, Value(flag, inlineValue));
         } else if (flag == "--frames" && mode_ == RunMode::Game) {
             result_.frames = Frames(flag, Value(flag, inlineValue));
-        } else if (flag == "--fps" && mode_ == RunMode::Game && !inlineValue) {
+        } else if (flag == "--fps" && mode_ == RunMode::Game) {
+            if (inlineValue) throw UsageError("--fps takes no value");
             o.showFps = true;
         } else {
             throw UsageError("unknown flag " + Quoted(flag));

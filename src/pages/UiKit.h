@@ -4,11 +4,10 @@
 // "UI/Game" atlas). Sizes and places are canvas units (1080 × 1920, runtime/ui/Canvas.h);
 // `anchor` is where on the parent the widget hangs (0..1 each way) and `at` its offset from there.
 //
-//   rt::Node* content = page->content;
-//   rt::Button* settings = UiKit::IconButton(*content, "SettingBtn", "settings", {0, 1}, {110, -130});
+//   rt::Node& root = *page->content;
+//   rt::Button* settings = UiKit::IconButton(root, "SettingBtn", "settings", {0, 1}, {70, -90});
 //   settings->onClick = [page] { page->OnSettingBtnClick(); };
-//   rt::Text* label = UiKit::Label(*content, "levelText", UiKit::Text("hud.stage"), 64, {0.5f, 1}, {0,
-//   -130});
+//   UiKit::Label(root, "Title", UiKit::Text("settings.title"), 84, {700, 140});
 //
 // A button's node carries the name the page gives it: the name of the field that holds it, or,
 // when none does, its handler's name without "On" and "Click" ("SettingBtn"). Tools find buttons
