@@ -50,6 +50,8 @@ public:
     int Flush(int width, int height);
     std::size_t QueuedQuads() const { return quads_.size(); }
     std::size_t CachedGlyphs() const { return glyphs_.CachedGlyphs(); }
+    // Its glyphs, of any font: the UI's texts are drawn from the same atlas.
+    GlyphCache& Glyphs() { return glyphs_; }
 
 private:
     struct Quad {

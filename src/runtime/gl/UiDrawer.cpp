@@ -61,7 +61,7 @@ void Premultiply(Picture& picture) {
 
 }  // namespace
 
-UiDrawer::UiDrawer(GlRenderer& renderer) : renderer_(renderer) {
+UiDrawer::UiDrawer(GlRenderer& renderer) : renderer_(renderer), glyphs_(renderer.GetOverlay().Glyphs()) {
     program_ = ShaderProgram("ui", shaders::kUiVertex, shaders::kUiFragment);
     screenUniform_ = program_.Uniform("u_screen");
     alphaTestUniform_ = program_.Uniform("u_alphaTest");

@@ -52,7 +52,8 @@ struct UiDrawStats {
 
 class UiDrawer {
 public:
-    // `renderer` answers for the textures of render textures.
+    // `renderer` answers for the textures of render textures and lends its glyph cache; the
+    // drawer goes before it.
     explicit UiDrawer(GlRenderer& renderer);
     ~UiDrawer();
     UiDrawer(const UiDrawer&) = delete;
@@ -66,6 +67,7 @@ public:
 
     const UiDrawStats& LastStats() const { return stats_; }
     const ui::DrawList& LastList() const { return list_; }
+    // The renderer's glyph cache, which the overlay's text shares.
     GlyphCache& Glyphs() { return glyphs_; }
 
 private:
@@ -117,7 +119,7 @@ private:
     std::string FontFile(const std::string& font);
 
     GlRenderer& renderer_;
-    GlyphCache glyphs_;
+    GlyphCache& glyphs_;
     ShaderProgram program_;
     GLint screenUniform_ = -1;
     GLint alphaTestUniform_ = -1;
