@@ -10,6 +10,7 @@ packages=(
   nlohmann-json3-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core libstb-dev xvfb xauth
+  clang libclang-rt-14-dev python3
 )
 
 missing=()

@@ -4,6 +4,7 @@
 #include <exception>
 #include <iterator>
 
+#include "ads/AnalyticsDispatcher.h"
 #include "runtime/Log.h"
 
 namespace {
@@ -21,6 +22,11 @@ StatisticsController::StatisticsController() : now_(SecondsSinceEpoch) {
 
 StatisticsController::~StatisticsController() {
     if (Instance == this) Instance = nullptr;
+    if (!dispatcher_) return;
+    if (!dispatcher_->Flush(kExitWaitSeconds))
+        rt::Log::Error("Analytics: " + std::to_string(dispatcher_->WaitingCount()) +
+                       " events could not be stored before the end of the run");
+    dispatcher_.reset();
 }
 
 void StatisticsController::LogEvent(const std::string& eventId,
@@ -29,23 +35,44 @@ void StatisticsController::LogEvent(const std::string& eventId,
     AnalyticsEvent event{now_ ? now_() : 0.0, eventId, attributes};
     if (recent_.size() >= kRecentLimit) recent_.pop_front();
     recent_.push_back(event);
-    if (backend_)
-        SendSafely(event);
+    if (dispatcher_)
+        dispatcher_->Push(std::move(event));
     else
         queue_.push_back(std::move(event));
 }
 
 void StatisticsController::SetBackend(std::shared_ptr<AnalyticsBackend> backend) {
-    std::lock_guard lock(mutex_);
-    backend_ = std::move(backend);
-    if (!backend_) return;
-    for (const auto& event : queue_) SendSafely(event);
-    queue_.clear();
+    SetBackend(std::move(backend), DefaultAnalyticsDelivery());
+}
+
+void StatisticsController::SetBackend(std::shared_ptr<AnalyticsBackend> backend, AnalyticsDelivery delivery) {
+    std::shared_ptr<AnalyticsDispatcher> previous;
+    {
+        std::lock_guard lock(mutex_);
+        previous = std::move(dispatcher_);
+        if (backend) {
+            dispatcher_ = MakeAnalyticsDispatcher(std::move(backend), delivery);
+            for (auto& event : queue_) dispatcher_->Push(std::move(event));
+            queue_.clear();
+        }
+    }
+    // The old back end keeps what it was given; it is let go outside the lock.
+    if (previous) previous->Flush(kExitWaitSeconds);
 }
 
 std::size_t StatisticsController::QueuedCount() const {
     std::lock_guard lock(mutex_);
-    return queue_.size();
+    return queue_.size() + (dispatcher_ ? dispatcher_->WaitingCount() : 0);
+}
+
+bool StatisticsController::Flush(double seconds) {
+    std::shared_ptr<AnalyticsDispatcher> dispatcher;
+    {
+        std::lock_guard lock(mutex_);
+        if (!dispatcher_) return queue_.empty();
+        dispatcher = dispatcher_;
+    }
+    return dispatcher->Flush(seconds);
 }
 
 std::vector<AnalyticsEvent> StatisticsController::TakeRecent() {
@@ -59,15 +86,4 @@ std::vector<AnalyticsEvent> StatisticsController::TakeRecent() {
 void StatisticsController::SetTimeSource(std::function<double()> now) {
     std::lock_guard lock(mutex_);
     now_ = now ? std::move(now) : std::function<double()>(SecondsSinceEpoch);
-}
-
-// Back-end failures stay here: the event is dropped and the reason logged.
-void StatisticsController::SendSafely(const AnalyticsEvent& event) {
-    try {
-        backend_->Send(event);
-    } catch (const std::exception& e) {
-        rt::Log::Warning("Analytics: event \"" + event.name + "\" was not stored: " + e.what());
-    } catch (...) {
-        rt::Log::Warning("Analytics: event \"" + event.name + "\" was not stored");
-    }
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The analytics service. LogEvent never blocks and never fails towards the caller; events
-// logged before the back end is open wait, in order, in a lock-guarded queue.
+// logged before the back end is open wait, in order, in a lock-guarded queue, and from then on a
+// dispatcher carries them to the back end in order (see AnalyticsDispatcher).
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -28,6 +29,9 @@ public:
     virtual void Send(const AnalyticsEvent& event) = 0;
 };
 
+class AnalyticsDispatcher;
+enum class AnalyticsDelivery;
+
 class StatisticsController {
 public:
     static StatisticsController* Instance;
@@ -36,9 +40,14 @@ public:
 
     void LogEvent(const std::string& eventId,
                   const std::optional<EventAttributes>& attributes = std::nullopt);
-    // Opens the back end: queued events are sent to it in the order they were logged.
+    // Opens the back end: queued events are sent to it in the order they were logged, on a
+    // thread of the dispatcher's own where the platform has threads.
     void SetBackend(std::shared_ptr<AnalyticsBackend> backend);
+    void SetBackend(std::shared_ptr<AnalyticsBackend> backend, AnalyticsDelivery delivery);
+    // Events not yet taken by the back end.
     std::size_t QueuedCount() const;
+    // Waits at most `seconds` until the back end has every event; true when it has.
+    bool Flush(double seconds);
     // Every event logged since the last call (for the scenario runner and tests). Only the
     // newest kRecentLimit are kept between calls.
     std::vector<AnalyticsEvent> TakeRecent();
@@ -48,12 +57,14 @@ public:
 
     static constexpr std::size_t kRecentLimit = 10000;
 
-private:
-    void SendSafely(const AnalyticsEvent& event);
+    // How long the end of the run waits for the back end to take what is left.
+    static constexpr double kExitWaitSeconds = 2.0;
 
+private:
     mutable std::mutex mutex_;
     std::function<double()> now_;
     std::vector<AnalyticsEvent> queue_;
     std::deque<AnalyticsEvent> recent_;
-    std::shared_ptr<AnalyticsBackend> backend_;
+    // Shared so that a flush can wait without holding the lock LogEvent takes.
+    std::shared_ptr<AnalyticsDispatcher> dispatcher_;
 };

@@ -18,9 +18,12 @@
 #include "pages/PageManager.h"
 #include "pages/SettingPage.h"
 #include "pages/UiKit.h"
+#include "progress/PieceTemplateCheck.h"
 #include "runtime/Assets.h"
 #include "runtime/Camera.h"
+#include "runtime/Environment.h"
 #include "runtime/Graphic.h"
+#include "runtime/Light.h"
 #include "runtime/MeshRenderer.h"
 #include "runtime/Node.h"
 #include "runtime/Prefab.h"
@@ -71,6 +74,8 @@ GameSceneTemplates LoadTemplates() {
     t.newLabel = &rt::Assets::LoadPrefab("Prefabs/Game/NewLabel");
     for (int i = 1; i <= kBonusTemplateCount; ++i)
         t.bonus.push_back(&rt::Assets::LoadPrefab("Prefabs/Game/Bonus" + std::to_string(i)));
+    PieceTemplateCheck::Validate(*t.cover);
+    for (const rt::Prefab* bonus : t.bonus) PieceTemplateCheck::Validate(*bonus);
     t.effectFlipFurniture = &rt::Assets::LoadPrefab("Prefabs/Game/EffectFlipFurniture");
     t.effectFlipBonus = &rt::Assets::LoadPrefab("Prefabs/Game/EffectFlipBonus");
     t.effectCoverLandingOne = &rt::Assets::LoadPrefab("Prefabs/Game/EffectCoverLandingOne");
@@ -102,13 +107,25 @@ rt::MeshRenderer* AddMesh(rt::Node& node, rt::MeshShape shape, const rt::Vec3& s
     return mesh;
 }
 
+// The floor is the renderer's endless ground under the scene's sky; the pad is a mesh of ours.
 void BuildGround(rt::Scene& scene) {
     rt::Node* ground = scene.CreateNode("Ground");
-    AddMesh(*ground, rt::MeshShape::Box, rt::Vec3(24.0f, 0.1f, 60.0f), rt::Vec4(0.78f, 0.84f, 0.70f, 1.0f),
-            rt::Vec3(0.0f, -0.05f, 8.0f));
-    rt::Node* board = ground->CreateChild("BoardMat");
-    AddMesh(*board, rt::MeshShape::Box, rt::Vec3(4.4f, 0.02f, 6.4f), rt::Vec4(0.93f, 0.90f, 0.82f, 1.0f),
-            rt::Vec3(0.0f, 0.0f, 0.8f));
+    auto* environment = ground->AddComponent<rt::Environment>();
+    environment->groundColor = kFloorColor;
+    environment->skyTop = kSkyTop;
+    environment->skyHorizon = kSkyHorizon;
+    environment->ambientSky = kAmbientSky;
+    environment->ambientGround = kAmbientGround;
+    rt::Node* sun = ground->CreateChild("Sun");
+    sun->SetEulerAngles(kSunEulerAngles);
+    sun->AddComponent<rt::Light>()->intensity = kSunIntensity;
+
+    rt::Node* pad = ground->CreateChild("BoardMat");
+    const rt::Vec3 edge(2.0f * kPadEdge, 0.0f, 2.0f * kPadEdge);
+    AddMesh(*pad, rt::MeshShape::Box, kPadSize, kPadEdgeColor, kPadCentre)->castShadows = false;
+    AddMesh(*pad->CreateChild("Inner"), rt::MeshShape::Box, kPadSize - edge + rt::Vec3(0.0f, 0.004f, 0.0f),
+            kPadColor, kPadCentre)
+        ->castShadows = false;
 }
 
 void BuildBoardRoots(rt::Scene& scene, GameSceneParts& parts) {

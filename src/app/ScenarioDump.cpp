@@ -99,18 +99,66 @@ Json HintJson(const GameLearnController* learn) {
     return Json{{"playing", playing}, {"start", cell(learn->shownStart)}, {"end", cell(learn->shownEnd)}};
 }
 
+// Length of the well-formed UTF-8 sequence at `i` (no overlong forms, surrogates or code points
+// beyond U+10FFFF), or 0.
+std::size_t Utf8SequenceAt(const std::string& text, std::size_t i) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char lead = byte(i);
+    if (lead < 0x80) return 1;
+    std::size_t length = 0;
+    unsigned char low = 0x80, high = 0xbf;  // allowed range of the second byte
+    if (lead >= 0xc2 && lead <= 0xdf) {
+        length = 2;
+    } else if (lead >= 0xe0 && lead <= 0xef) {
+        length = 3;
+        if (lead == 0xe0) low = 0xa0;
+        if (lead == 0xed) high = 0x9f;
+    } else if (lead >= 0xf0 && lead <= 0xf4) {
+        length = 4;
+        if (lead == 0xf0) low = 0x90;
+        if (lead == 0xf4) high = 0x8f;
+    } else {
+        return 0;
+    }
+    if (i + length > text.size() || byte(i + 1) < low || byte(i + 1) > high) return 0;
+    for (std::size_t k = 2; k < length; ++k)
+        if (byte(i + k) < 0x80 || byte(i + k) > 0xbf) return 0;
+    return length;
+}
+
+// Stored keys and values are bytes: a byte that is not part of valid UTF-8 is shown as \xNN.
+std::string Printable(const std::string& text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size();) {
+        if (const std::size_t length = Utf8SequenceAt(text, i)) {
+            out.append(text, i, length);
+            i += length;
+            continue;
+        }
+        static const char* hex = "0123456789abcdef";
+        const auto b = static_cast<unsigned char>(text[i++]);
+        out += "\\x";
+        out += hex[b >> 4];
+        out += hex[b & 0xf];
+    }
+    return out;
+}
+
 Json StoreJson(const rt::KeyValueStore& store) {
     Json values = Json::object();
-    for (const auto& [key, value] : store.All()) {
+    for (const auto& entry : store.All()) {
+        Json& slot = values[Printable(entry.first)];
         std::visit(
-            [&values, &key](const auto& v) {
+            [&slot](const auto& v) {
                 using T = std::decay_t<decltype(v)>;
                 if constexpr (std::is_same_v<T, float>)
-                    values[key] = Rounded(v);
+                    slot = Rounded(v);
+                else if constexpr (std::is_same_v<T, std::string>)
+                    slot = Printable(v);
                 else
-                    values[key] = v;
+                    slot = v;
             },
-            value);
+            entry.second);
     }
     return values;
 }
@@ -118,7 +166,8 @@ Json StoreJson(const rt::KeyValueStore& store) {
 Json AttributesJson(const std::optional<EventAttributes>& attrs) {
     Json out = Json::object();
     if (!attrs) return out;
-    for (const auto& [key, value] : *attrs) std::visit([&out, &key](const auto& v) { out[key] = v; }, value);
+    for (const auto& entry : *attrs)
+        std::visit([&slot = out[entry.first]](const auto& v) { slot = v; }, entry.second);
     return out;
 }
 

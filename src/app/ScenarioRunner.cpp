@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "ads/StatisticsController.h"
+#include "app/FrameDisplay.h"
 #include "app/GameLoader.h"
 #include "app/ScenarioDump.h"
 #include "app/ScenarioSolver.h"
@@ -34,6 +35,7 @@
 namespace {
 
 constexpr int kPageChainLimit = 4;
+constexpr double kDumpFlushSeconds = 5.0;
 // The HUD's buttons that `undo`, `reset` and `door` press.
 const std::string kUndoButton = "unDOBtn";
 const std::string kResetButton = "ResetBtn";
@@ -186,6 +188,9 @@ void ScenarioRunner::Execute(const ScriptCommand& command, std::ostream& out) {
         case ScriptVerb::Dump:
             out << Dump().dump() << '\n' << std::flush;
             break;
+        case ScriptVerb::Screenshot:
+            Screenshot(command);
+            break;
     }
 }
 
@@ -202,6 +207,8 @@ PageManager* ScenarioRunner::Pages() const {
 }
 
 nlohmann::ordered_json ScenarioRunner::Dump() {
+    // What a dump shows of the store is on disk by the time it is printed.
+    boot_.Store().Flush(kDumpFlushSeconds);
     DumpRecords records;
     if (Pages() && Game()) records.page = Pages()->TakeLastOpenedPage();
     if (StatisticsController::Instance) records.events = StatisticsController::Instance->TakeRecent();
@@ -416,6 +423,15 @@ rules::Move ScenarioRunner::VisibleMove(const rules::Board& board, const rules::
     return planned;
 }
 
+void ScenarioRunner::Screenshot(const ScriptCommand& command) {
+    if (!display_) throw ScriptError(command.line, "'screenshot' needs --render");
+    try {
+        display_->Screenshot(*app_, command.text);
+    } catch (const std::runtime_error& e) {
+        throw ScenarioFailure(kExitStepFailed, std::string("screenshot: ") + e.what());
+    }
+}
+
 GameManager& ScenarioRunner::RequireGame(const ScriptCommand& command) const {
     if (!started_) throw ScriptError(command.line, "this command needs 'start' first");
     GameManager* game = Game();
@@ -425,7 +441,18 @@ GameManager& ScenarioRunner::RequireGame(const ScriptCommand& command) const {
 }
 
 void ScenarioRunner::Step(int frames) {
-    if (frames > 0) app_->Step(frames);
+    if (frames <= 0) return;
+    if (!display_) {
+        app_->Step(frames);
+        return;
+    }
+    for (int i = 0; i < frames; ++i) {
+        const RunStats::Clock::time_point start = RunStats::Clock::now();
+        app_->Step();
+        display_->DrawFrame(*app_);
+        const RunStats::Clock::time_point drawn = RunStats::Clock::now();
+        stats_.AddFrame(drawn - start, drawn);
+    }
 }
 
 bool ScenarioRunner::StepUntil(const std::function<bool()>& done, double seconds) {

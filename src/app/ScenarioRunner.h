@@ -14,6 +14,7 @@
 
 #include "app/GameBoot.h"
 #include "app/GameOptions.h"
+#include "app/RunStats.h"
 #include "app/ScenarioScript.h"
 #include "core/rules/BoardRules.h"
 #include "runtime/Math.h"
@@ -22,6 +23,7 @@
 namespace rt {
 class Application;
 }
+class FrameDisplay;
 class FurnitureController;
 class GameManager;
 class PageManager;
@@ -86,6 +88,11 @@ public:
     int LevelStarts() const { return levelStarts_; }
     // The screen point a `slide` at (row, col) puts the finger on; nothing when no stack is there.
     std::optional<rt::Vec2> StackTouchPoint(int row, int col) const;
+    // Draws every frame from now on, and lets `screenshot` write pictures (--render); nullptr
+    // runs headless again. The display must outlive its use here.
+    void SetDisplay(FrameDisplay* display) { display_ = display; }
+    // Each frame's step and drawing, timed (RunStats), from here on.
+    const RunStats& Stats() const { return stats_; }
     // Called after each move of `solve` has come to rest, so a bot can check the board there.
     void SetSolveMoveObserver(std::function<void()> observer) { solveMoveObserver_ = std::move(observer); }
 
@@ -105,6 +112,7 @@ private:
     void Drag(const ScriptCommand& command);
     void Next(int line);
     void Solve(const ScriptCommand& command);
+    void Screenshot(const ScriptCommand& command);
     GameManager& RequireGame(const ScriptCommand& command) const;
 
     void Step(int frames);
@@ -123,4 +131,6 @@ private:
     std::uint64_t levelStartSubscription_ = 0;
     std::uint64_t loadFinishedSubscription_ = 0;
     std::function<void()> solveMoveObserver_;
+    FrameDisplay* display_ = nullptr;
+    RunStats stats_;
 };

@@ -1,8 +1,13 @@
 #include "app/ScenarioScript.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <string>
 #include <system_error>
 #include <type_traits>
 #include <vector>
@@ -37,13 +42,47 @@ std::vector<std::string_view> Words(std::string_view text) {
     return words;
 }
 
+// Reads a decimal number as std::from_chars does (no spaces, '+' or hex; overflow and underflow
+// out of range) with the "C" locale's strtod, for standard libraries whose from_chars reads only
+// integers (libc++ 13, used by the web build).
+template <class T>
+std::from_chars_result DecimalFromChars(const char* begin, const char* end, T& value) {
+    const char* digits = begin != end && *begin == '-' ? begin + 1 : begin;
+    const bool decimal =
+        digits != end && (std::isdigit(static_cast<unsigned char>(*digits)) || *digits == '.');
+    if (!decimal || std::find_if(begin, end, [](char c) { return c == 'x' || c == 'X'; }) != end)
+        return {begin, std::errc::invalid_argument};
+    const std::string text(begin, end);
+    char* stop = nullptr;
+    errno = 0;
+    const T parsed =
+        std::is_same_v<T, float> ? std::strtof(text.c_str(), &stop) : std::strtod(text.c_str(), &stop);
+    if (stop == text.c_str()) return {begin, std::errc::invalid_argument};
+    const char* ptr = begin + (stop - text.c_str());
+    if (errno == ERANGE) return {ptr, std::errc::result_out_of_range};
+    value = parsed;
+    return {ptr, std::errc()};
+}
+
+template <class T>
+std::from_chars_result FromChars(const char* begin, const char* end, T& value) {
+#if !defined(__cpp_lib_to_chars)
+    if constexpr (std::is_floating_point_v<T>) {
+        return DecimalFromChars(begin, end, value);
+    } else
+#endif
+    {
+        return std::from_chars(begin, end, value);
+    }
+}
+
 template <class T>
 std::optional<T> Number(std::string_view word) {
     T value{};
     const char* begin = word.data();
     const char* end = begin + word.size();
     if (begin != end && *begin == '+') ++begin;
-    const auto [ptr, ec] = std::from_chars(begin, end, value);
+    const auto [ptr, ec] = FromChars(begin, end, value);
     if (begin == end || ec != std::errc() || ptr != end) return std::nullopt;
     if constexpr (std::is_floating_point_v<T>) {
         if (!std::isfinite(value)) return std::nullopt;
@@ -74,6 +113,7 @@ public:
         if (verb == "next") return Bare(ScriptVerb::Next, "next");
         if (verb == "solve") return Bare(ScriptVerb::Solve, "solve");
         if (verb == "dump") return Bare(ScriptVerb::Dump, "dump");
+        if (verb == "screenshot") return Screenshot();
         throw ScriptError(line_, "unknown command '" + std::string(verb) + "'");
     }
 
@@ -88,15 +128,26 @@ private:
         return command_;
     }
 
+    // The file is the rest of the line after the word, as written.
+    std::string RestAfter(std::string_view word) const {
+        const std::size_t end = static_cast<std::size_t>(word.data() - body_.data()) + word.size();
+        return std::string(Trim(body_.substr(end)));
+    }
+
+    ScriptCommand Screenshot() {
+        if (words_.size() < 2) Malformed("screenshot FILE");
+        command_.verb = ScriptVerb::Screenshot;
+        command_.text = RestAfter(words_[0]);
+        return command_;
+    }
+
     ScriptCommand Set() {
         constexpr const char* kUsage = "set KEY VALUE";
         if (words_.size() < 3) Malformed(kUsage);
         command_.verb = ScriptVerb::Set;
         command_.key = std::string(words_[1]);
         // The value is the rest of the line after the key, as written.
-        const std::size_t keyEnd =
-            static_cast<std::size_t>(words_[1].data() - body_.data()) + words_[1].size();
-        command_.text = std::string(Trim(body_.substr(keyEnd)));
+        command_.text = RestAfter(words_[1]);
         command_.integer = Number<std::int32_t>(command_.text);
         return command_;
     }

@@ -30,6 +30,7 @@ enum class ScriptVerb {
     Next,
     Solve,
     Dump,
+    Screenshot,
 };
 
 struct ScriptCommand {
@@ -37,7 +38,7 @@ struct ScriptCommand {
     int line = 0;
     // set
     std::string key;
-    std::string text;                     // the value as written
+    std::string text;                     // the value as written; screenshot: the file
     std::optional<std::int32_t> integer;  // the value, when it is an integer
     // frames
     int frames = 0;

@@ -7,6 +7,7 @@
 #include "progress/ApplicationModel.h"
 #include "progress/UserDataModel.h"
 #include "runtime/Graphic.h"
+#include "runtime/KeyValueStore.h"
 #include "runtime/Log.h"
 #include "runtime/Node.h"
 #include "runtime/Random.h"
@@ -84,6 +85,8 @@ void GameManager::PlayGameClunkAnimation() {
 }
 
 void GameManager::GamePassOption() {
+    // The pass type, the keys and the pass count reach the save together or not at all.
+    const rt::StoreBatch pass(rt::Prefs::Store());
     UserDataModel& user = PlayerProgress();
     const LEVELTYPE type = level->Type();
     user.SetLastPassLevelType(type);

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <exception>
+#include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
 
 #include "ads/StatisticsController.h"
 #include "core/vocab/GameEventManager.h"
+#include "progress/PieceTemplateCheck.h"
 #include "progress/UserDataModel.h"
 #include "runtime/Assets.h"
 #include "runtime/KeyValueStore.h"
@@ -25,6 +27,7 @@ const std::string kFurniturePrefabFolder = "Prefabs/Cubes/";
 constexpr std::size_t kMinFurnitureCount = 4;
 constexpr std::int32_t kBonusAfterNormal = 6;
 constexpr std::int32_t kBonusEvery = 8;
+constexpr std::int32_t kFullSchedule = 100;
 
 std::vector<LevelDataModel> ParseLevelFile(const std::string& text, const std::string& assetPath) {
     std::vector<LevelDataModel> levels = LevelDataModel::ParseList(text, assetPath);
@@ -39,6 +42,8 @@ std::vector<std::string> ParseFurnitureFile(const std::string& text) {
     } catch (const nlohmann::json::parse_error& e) {
         throw std::runtime_error(kFurnitureAsset + ": invalid JSON at byte " + std::to_string(e.byte) + ": " +
                                  e.what());
+    } catch (const nlohmann::json::exception& e) {
+        throw std::runtime_error(kFurnitureAsset + ": invalid JSON: " + e.what());
     }
     if (!document.is_array()) throw std::runtime_error(kFurnitureAsset + ": expected a JSON array of names");
     std::vector<std::string> names;
@@ -52,6 +57,23 @@ std::vector<std::string> ParseFurnitureFile(const std::string& text) {
         throw std::runtime_error(kFurnitureAsset + ": the catalogue needs at least four names, found " +
                                  std::to_string(names.size()));
     return names;
+}
+
+// Every piece the catalogue names must be there and be a piece template, before the first board.
+void CheckFurnitureTemplates(const std::vector<std::string>& names) {
+    for (const std::string& name : names)
+        PieceTemplateCheck::Validate(rt::Assets::LoadPrefab(kFurniturePrefabFolder + name));
+}
+
+// Counters stop at the top of their range instead of wrapping round to a negative count.
+std::int32_t SaturatingAdd(std::int32_t a, std::int32_t b) {
+    const std::int64_t sum = static_cast<std::int64_t>(a) + b;
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, std::numeric_limits<std::int32_t>::min(),
+                                                              std::numeric_limits<std::int32_t>::max()));
+}
+
+std::int32_t NextPassCount(std::int32_t passed) {
+    return passed < 0 ? 1 : SaturatingAdd(passed, 1);
 }
 
 bool Contains(const std::vector<std::int32_t>& list, std::int32_t value) {
@@ -110,6 +132,7 @@ rt::Routine ApplicationModel::LoadOrInit(std::function<void()> callBack) {
 
     try {
         furnitureList = ParseFurnitureFile(rt::Assets::LoadText(kFurnitureAsset));
+        CheckFurnitureTemplates(furnitureList);
     } catch (const std::exception& e) {
         FailLoad(e.what());
         co_return;
@@ -210,18 +233,19 @@ LevelDataModel* ApplicationModel::HandOut(std::vector<LevelDataModel>& list,
         while (handedOutCopies.size() > kKeptCopies) handedOutCopies.pop_front();
     }
     level->type = type;
-    level->lvId = static_cast<std::int32_t>(index + 1);
+    level->lvId =
+        static_cast<std::int32_t>(std::min<std::size_t>(index + 1, std::numeric_limits<std::int32_t>::max()));
     return level;
 }
 
 void ApplicationModel::IncreaseStepNormalPassLevel() {
     UserDataModel& data = Progress();
-    data.SetNormalPassLevel(data.NormalPassLevel() < 0 ? 1 : data.NormalPassLevel() + 1);
+    data.SetNormalPassLevel(NextPassCount(data.NormalPassLevel()));
 }
 
 void ApplicationModel::IncreaseStopOneBounsPassLevel() {
     UserDataModel& data = Progress();
-    data.SetBonusPassLevel(data.BonusPassLevel() < 0 ? 1 : data.BonusPassLevel() + 1);
+    data.SetBonusPassLevel(NextPassCount(data.BonusPassLevel()));
 }
 
 // ---- Furniture ----
@@ -271,6 +295,7 @@ void ApplicationModel::UnLockFurniture(std::int32_t furnitureIdx) {
     if (furnitureIdx < 0 || static_cast<std::size_t>(furnitureIdx) >= furnitureList.size() ||
         Contains(owned, furnitureIdx))
         return;
+    const rt::StoreBatch unlock(rt::Prefs::Store());
     owned.push_back(furnitureIdx);
     data.SetUnlockFurnitureList(owned);
     auto& fresh = data.UnlockNewFurnitureList();
@@ -293,13 +318,14 @@ std::int32_t ApplicationModel::GetCarSinScheduleIncressPercent() {
     const std::size_t idx = static_cast<std::size_t>(std::max(data.CarSkinScheduleIncreaseIdx(), 0));
     const std::int32_t step = idx < CarSkinScheduleIncreaseList.size() ? CarSkinScheduleIncreaseList[idx]
                                                                        : CarSkinScheduleIncreaseList.back();
-    if (data.CurrentCarSkinSchedule() + step > 100) return 100 - data.CurrentCarSkinSchedule();
+    if (data.CurrentCarSkinSchedule() > kFullSchedule - step)
+        return std::max(kFullSchedule - data.CurrentCarSkinSchedule(), 0);
     return step;
 }
 
 void ApplicationModel::ChangeCarSkinSchedule(std::int32_t percent) {
     UserDataModel& data = Progress();
-    data.SetCurrentCarSkinSchedule(data.CurrentCarSkinSchedule() + percent);
+    data.SetCurrentCarSkinSchedule(SaturatingAdd(data.CurrentCarSkinSchedule(), percent));
 }
 
 void ApplicationModel::ChangeCarSKinScheduleIncreaseIdx() {
@@ -318,6 +344,7 @@ std::int32_t ApplicationModel::GetUnObtainCarSkin() {
 void ApplicationModel::UnlockCarByCarIdx(std::int32_t carIndex) {
     UserDataModel& data = Progress();
     auto& owned = data.UnlockCarSkinList();
+    const rt::StoreBatch unlock(rt::Prefs::Store());
     if (!IsSkinIndex(carIndex) || Contains(owned, carIndex)) {
         data.SetCurrentWillUnlockCarSkinIdx(GetUnObtainCarSkin());
         return;
@@ -330,6 +357,7 @@ void ApplicationModel::UnlockCarByCarIdx(std::int32_t carIndex) {
 // The highest missing skin is kept back while any other one is left.
 void ApplicationModel::ChangeCurrentWillUnlockCarSkinIdx() {
     UserDataModel& data = Progress();
+    const rt::StoreBatch nextSkin(rt::Prefs::Store());
     data.SetCurrentCarSkinSchedule(0);
     ChangeCarSKinScheduleIncreaseIdx();
     std::vector<std::int32_t> candidates;

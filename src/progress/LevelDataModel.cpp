@@ -43,15 +43,11 @@ LevelDataModel ParseLevel(const json& object, const std::string& sourceName, std
     const std::string where = LevelWhere(level);
     if (!object.is_object()) Fail(sourceName, where, "a level must be a JSON object");
     LevelDataModel model;
-    if (auto it = object.find("lvId"); it != object.end()) {
-        if (!IsInt32(*it)) Fail(sourceName, where, "\"lvId\" must be a 32-bit integer");
+    // Both are overwritten when the level is handed out: a value of another kind is ignored.
+    if (auto it = object.find("lvId"); it != object.end() && IsInt32(*it))
         model.lvId = it->get<std::int32_t>();
-    }
-    if (auto it = object.find("type"); it != object.end()) {
-        if (!IsInt32(*it) || (it->get<std::int32_t>() != 0 && it->get<std::int32_t>() != 1))
-            Fail(sourceName, where, "\"type\" must be 0 (normal) or 1 (bonus)");
-        model.type = it->get<std::int32_t>() == 0 ? LEVELTYPE::NORMAL : LEVELTYPE::BONUS;
-    }
+    if (auto it = object.find("type"); it != object.end() && IsInt32(*it) && it->get<std::int32_t>() == 1)
+        model.type = LEVELTYPE::BONUS;
     auto rows = object.find("arrange2DList");
     if (rows == object.end()) Fail(sourceName, where, "\"arrange2DList\" is missing");
     if (!rows->is_array()) Fail(sourceName, where, "\"arrange2DList\" must be an array of rows");
@@ -71,6 +67,9 @@ std::vector<LevelDataModel> LevelDataModel::ParseList(const std::string& text,
     } catch (const json::parse_error& e) {
         throw std::runtime_error(sourceName + ": invalid JSON at byte " + std::to_string(e.byte) + ": " +
                                  e.what());
+    } catch (const json::exception& e) {
+        // A number beyond what a double holds, such as 1e400.
+        throw std::runtime_error(sourceName + ": invalid JSON: " + e.what());
     }
     if (!document.is_array()) throw std::runtime_error(sourceName + ": expected a JSON array of levels");
     std::vector<LevelDataModel> levels;

@@ -1,5 +1,6 @@
 #include "progress/ParseLevelModel.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <fstream>
@@ -50,13 +51,16 @@ std::string RemoveWhiteSpace(const std::string& text) {
     return out;
 }
 
-// White space around a cell is allowed (it is removed from the output anyway).
+// A cell is a 32-bit integer written as JSON writes one ("7", "-1"; not "07" or "+7"), since it
+// goes into the level file as written. White space around it is allowed (the output drops it).
 bool IsIntegerCell(const std::string& cell) {
     const std::string trimmed = RemoveWhiteSpace(cell);
+    const std::size_t digits = !trimmed.empty() && trimmed[0] == '-' ? 1 : 0;
+    if (trimmed.size() == digits || (trimmed[digits] == '0' && trimmed.size() > digits + 1)) return false;
     int value = 0;
     const char* end = trimmed.data() + trimmed.size();
     auto [ptr, ec] = std::from_chars(trimmed.data(), end, value);
-    return !trimmed.empty() && ec == std::errc() && ptr == end;
+    return ec == std::errc() && ptr == end;
 }
 
 void CheckRow(const std::vector<std::string>& cells, std::size_t first, const std::string& dataPath,
@@ -104,10 +108,13 @@ void AppendToFile(const std::string& savePath, const std::string& text) {
 
 }  // namespace
 
-void ParseLevelModel::ParseLevel(const std::string& dataPath, const std::string& savePath) {
-    std::vector<std::string> lines = Split(rt::Assets::LoadText(dataPath), '\n');
+std::string ParseLevelModel::ConvertSource(const std::string& text, const std::string& dataPath) {
+    std::vector<std::string> lines = Split(text, '\n');
     rt::Log::Info("fLines.Length=" + std::to_string(lines.size()));
     if (!lines.empty() && lines.back().empty()) lines.pop_back();
+    if (std::all_of(lines.begin(), lines.end(),
+                    [](const std::string& l) { return RemoveWhiteSpace(l).empty(); }))
+        throw std::runtime_error(dataPath + ": the source holds no levels");
     if (lines.size() % kRowsPerLevel != 0) {
         throw std::runtime_error(dataPath + ": " + std::to_string(lines.size()) +
                                  " lines is not a multiple of six; the last level has only " +
@@ -115,5 +122,9 @@ void ParseLevelModel::ParseLevel(const std::string& dataPath, const std::string&
     }
     const std::string json = BuildJson(lines, dataPath);
     rt::Log::Info("jsonStr==" + json);
-    AppendToFile(savePath, RemoveWhiteSpace(json));
+    return RemoveWhiteSpace(json);
+}
+
+void ParseLevelModel::ParseLevel(const std::string& dataPath, const std::string& savePath) {
+    AppendToFile(savePath, ConvertSource(rt::Assets::LoadText(dataPath), dataPath));
 }

@@ -43,53 +43,103 @@ std::string ToJsonText(const std::vector<std::int32_t>& list) {
     return nlohmann::json(list).dump();
 }
 
-std::optional<std::vector<std::int32_t>> ParseIntList(const std::string& text) {
+std::string Shown(const rt::StoreValue& value) {
+    if (const auto* text = std::get_if<std::string>(&value)) return "the text \"" + *text + "\"";
+    if (const auto* number = std::get_if<float>(&value)) return "the number " + std::to_string(*number);
+    return "the number " + std::to_string(std::get<std::int32_t>(value));
+}
+
+// A whole number stored as another kind reads as its default, and says so by key.
+std::int32_t ReadInt(const std::string& key, std::int32_t defaultValue) {
+    const std::optional<rt::StoreValue> stored = Store().Get(key);
+    if (!stored) return defaultValue;
+    if (const auto* value = std::get_if<std::int32_t>(&*stored)) return *value;
+    rt::Log::Error("Saved progress: \"" + key + "\" held " + Shown(*stored) +
+                   ", not a 32-bit whole number; it reads as " + std::to_string(defaultValue));
+    return defaultValue;
+}
+
+std::string ReadListText(const std::string& key, const std::string& defaultText) {
+    const std::optional<rt::StoreValue> stored = Store().Get(key);
+    if (!stored) return defaultText;
+    if (const auto* text = std::get_if<std::string>(&*stored)) return *text;
+    rt::Log::Error("Saved progress: \"" + key + "\" held " + Shown(*stored) + ", not a list; it reads as " +
+                   defaultText);
+    return defaultText;
+}
+
+bool IsIndex(const nlohmann::json& v) {
+    if (v.is_number_unsigned()) return v.get<std::uint64_t>() <= std::numeric_limits<std::int32_t>::max();
+    return v.is_number_integer() && v.get<std::int64_t>() >= 0 &&
+           v.get<std::int64_t>() <= std::numeric_limits<std::int32_t>::max();
+}
+
+// A stored list split into what the game plays with, the indices a later version of the game
+// knows (beyond the catalogue: kept in the save, ignored in play) and how many entries were bad.
+struct StoredList {
+    std::vector<std::int32_t> inPlay;
+    std::vector<std::int32_t> later;
+    std::vector<std::int32_t> kept;  // in play and later, in stored order
+    std::size_t bad = 0;
+};
+
+std::optional<StoredList> ParseList(const std::string& text, std::size_t catalogueSize) {
     const nlohmann::json parsed = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
     if (!parsed.is_array()) return std::nullopt;
-    std::vector<std::int32_t> list;
-    list.reserve(parsed.size());
-    for (const auto& v : parsed) {
-        if (!v.is_number_integer()) return std::nullopt;
-        if (v.is_number_unsigned() ? v.get<std::uint64_t>() > std::numeric_limits<std::int32_t>::max()
-                                   : v.get<std::int64_t>() < std::numeric_limits<std::int32_t>::min() ||
-                                         v.get<std::int64_t>() > std::numeric_limits<std::int32_t>::max())
-            return std::nullopt;
-        list.push_back(v.get<std::int32_t>());
+    StoredList list;
+    for (const auto& entry : parsed) {
+        if (!IsIndex(entry)) {
+            ++list.bad;
+            continue;
+        }
+        const auto idx = entry.get<std::int32_t>();
+        if (std::find(list.kept.begin(), list.kept.end(), idx) != list.kept.end()) {
+            ++list.bad;
+            continue;
+        }
+        list.kept.push_back(idx);
+        const bool known = catalogueSize == 0 || static_cast<std::size_t>(idx) < catalogueSize;
+        (known ? list.inPlay : list.later).push_back(idx);
     }
     return list;
 }
 
-// Keeps the first occurrence of each index that is not negative and, when the catalogue size is
-// known (above 0), below it.
-std::vector<std::int32_t> ValidEntries(const std::vector<std::int32_t>& list, std::size_t catalogueSize) {
-    std::vector<std::int32_t> kept;
-    for (std::int32_t idx : list) {
-        const bool inRange =
-            idx >= 0 && (catalogueSize == 0 || static_cast<std::size_t>(idx) < catalogueSize);
-        if (inRange && std::find(kept.begin(), kept.end(), idx) == kept.end()) kept.push_back(idx);
-    }
-    return kept;
-}
-
-// A damaged list must not stop start-up: it falls back to its default, or loses only its bad
-// entries, and the store is rewritten to match.
+// A damaged list must not stop start-up: a text that is no list falls back to the default; a
+// list loses only its bad entries (not whole numbers, negative, repeated), and the store is
+// rewritten to match.
 std::vector<std::int32_t> LoadList(const std::string& key, const std::string& defaultText,
-                                   std::size_t catalogueSize) {
-    const std::string text = Store().GetString(key, defaultText);
-    std::optional<std::vector<std::int32_t>> list = ParseIntList(text);
+                                   std::size_t catalogueSize, std::vector<std::int32_t>& later) {
+    const std::string text = ReadListText(key, defaultText);
+    std::optional<StoredList> list = ParseList(text, catalogueSize);
     if (!list) {
         rt::Log::Error("Saved progress: \"" + key + "\" held \"" + text +
                        "\", which is not a JSON array of integers; it was reset to " + defaultText);
         Store().SetString(key, defaultText);
-        return *ParseIntList(defaultText);
+        list = ParseList(defaultText, catalogueSize);
+    } else if (list->bad > 0) {
+        rt::Log::Error("Saved progress: \"" + key + "\" held bad or repeated entries in " + text + "; kept " +
+                       ToJsonText(list->kept));
+        Store().SetString(key, ToJsonText(list->kept));
     }
-    std::vector<std::int32_t> kept = ValidEntries(*list, catalogueSize);
-    if (kept.size() != list->size()) {
-        rt::Log::Error("Saved progress: \"" + key + "\" held duplicate or unknown indices in " + text +
-                       "; kept " + ToJsonText(kept));
-        Store().SetString(key, ToJsonText(kept));
-    }
-    return kept;
+    later = std::move(list->later);
+    return std::move(list->inPlay);
+}
+
+// Keys beyond what a turn of the game can hold are damage: they read as the nearest count.
+std::int32_t LoadKeyCount() {
+    const std::int32_t stored = ReadInt(kKeyCount, 0);
+    const std::int32_t count = std::clamp(stored, 0, kMaxKeyCount);
+    if (count != stored)
+        rt::Log::Error("Saved progress: \"" + kKeyCount + "\" held " + std::to_string(stored) +
+                       " keys; it reads as " + std::to_string(count));
+    return count;
+}
+
+std::vector<std::int32_t> WithLater(const std::vector<std::int32_t>& inPlay,
+                                    const std::vector<std::int32_t>& later) {
+    std::vector<std::int32_t> all = inPlay;
+    all.insert(all.end(), later.begin(), later.end());
+    return all;
 }
 
 }  // namespace
@@ -111,37 +161,40 @@ UserDataModel::UserDataModel() {
 }
 
 void UserDataModel::Init() {
+    // Repairs of damaged lists go to the store as one transaction.
+    const rt::StoreBatch repairs(Store());
     const std::size_t furnitureCount = ApplicationModel::furnitureList.size();
     const std::size_t skinCount = ApplicationModel::CarSkinNameList.size();
-    unlockFurnitureList = LoadList(kUnlockFurnitureList, "[0,1,2,3]", furnitureCount);
-    unlockNewFurnitureList = LoadList(kUnlockNewFurnitureList, "[]", furnitureCount);
-    unlockCarSkinList = LoadList(kUnlockCarSkinList, "[0]", skinCount);
-    normalPassLevel = Store().GetInt(kNormalPassLevel, -1);
-    bonusPassLevel = Store().GetInt(kBonusPassLevel, -1);
-    keyCount = Store().GetInt(kKeyCount, 0);
-    currentCarSkinIdx = Store().GetInt(kCurrentCarSkinIdx, 0);
-    currentCarSkinSchedule = Store().GetInt(kCurrentCarSkinSchedule, 0);
-    carSkinScheduleIncreaseIdx = Store().GetInt(kCarSkinScheduleIncreaseIdx, 0);
-    currentWillUnlockCarSkinIdx = Store().GetInt(kCurrentWillUnlockCarSkinIdx, 1);
-    moneyCount = Store().GetInt(kMoneyCount, 0);
-    userUnlockFurnitureTimeInFurnitruePage = Store().GetInt(kUserUnlockFurnitureTimeInFurnitruePage, 0);
-    lastPassLevelType = Store().GetInt(kLastPassLevelType, 0) == 0 ? LEVELTYPE::NORMAL : LEVELTYPE::BONUS;
+    unlockFurnitureList = LoadList(kUnlockFurnitureList, "[0,1,2,3]", furnitureCount, laterFurniture_);
+    unlockNewFurnitureList = LoadList(kUnlockNewFurnitureList, "[]", furnitureCount, laterNewFurniture_);
+    unlockCarSkinList = LoadList(kUnlockCarSkinList, "[0]", skinCount, laterCarSkins_);
+    normalPassLevel = ReadInt(kNormalPassLevel, -1);
+    bonusPassLevel = ReadInt(kBonusPassLevel, -1);
+    keyCount = LoadKeyCount();
+    currentCarSkinIdx = ReadInt(kCurrentCarSkinIdx, 0);
+    currentCarSkinSchedule = ReadInt(kCurrentCarSkinSchedule, 0);
+    carSkinScheduleIncreaseIdx = ReadInt(kCarSkinScheduleIncreaseIdx, 0);
+    currentWillUnlockCarSkinIdx = ReadInt(kCurrentWillUnlockCarSkinIdx, 1);
+    moneyCount = ReadInt(kMoneyCount, 0);
+    userUnlockFurnitureTimeInFurnitruePage = ReadInt(kUserUnlockFurnitureTimeInFurnitruePage, 0);
+    lastPassLevelType = ReadInt(kLastPassLevelType, 0) == 0 ? LEVELTYPE::NORMAL : LEVELTYPE::BONUS;
     if (Store().HasKey(kOpenedSurpriseGiftBox)) openedSurpriseGiftBox = true;
 }
 
 void UserDataModel::SetUnlockFurnitureList(const std::vector<std::int32_t>& v) {
     unlockFurnitureList = v;
-    Store().SetString(kUnlockFurnitureList, ToJsonText(unlockFurnitureList));
+    Store().SetString(kUnlockFurnitureList, ToJsonText(WithLater(unlockFurnitureList, laterFurniture_)));
 }
 
 void UserDataModel::SetUnlockNewFurnitureList(const std::vector<std::int32_t>& v) {
     unlockNewFurnitureList = v;
-    Store().SetString(kUnlockNewFurnitureList, ToJsonText(unlockNewFurnitureList));
+    Store().SetString(kUnlockNewFurnitureList,
+                      ToJsonText(WithLater(unlockNewFurnitureList, laterNewFurniture_)));
 }
 
 void UserDataModel::SetUnlockCarSkinList(const std::vector<std::int32_t>& v) {
     unlockCarSkinList = v;
-    Store().SetString(kUnlockCarSkinList, ToJsonText(unlockCarSkinList));
+    Store().SetString(kUnlockCarSkinList, ToJsonText(WithLater(unlockCarSkinList, laterCarSkins_)));
 }
 
 void UserDataModel::SetMoneyCount(std::int32_t v) {

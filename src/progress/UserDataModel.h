@@ -1,6 +1,8 @@
 #pragma once
 // Player progress that survives a restart, written through to the key-value store at the
 // moment it changes. Lists are live: change one in place, then assign it back to store it.
+// A stored value of the wrong kind reads as its default and a key count outside 0..3 as the
+// nearest count, each with a log line naming the key.
 #include <cstdint>
 #include <vector>
 
@@ -60,4 +62,11 @@ public:
     std::int32_t userUnlockFurnitureTimeInFurnitruePage = 0;
     bool openedSurpriseGiftBox = false;
     LEVELTYPE lastPassLevelType = LEVELTYPE::NORMAL;
+
+private:
+    // Indices beyond the catalogue (a save of a later version of the game): kept in the save
+    // behind the lists above, never played.
+    std::vector<std::int32_t> laterFurniture_;
+    std::vector<std::int32_t> laterNewFurniture_;
+    std::vector<std::int32_t> laterCarSkins_;
 };

@@ -445,6 +445,9 @@ Prefab Prefab::FromText(const std::string& text, const std::string& sourceName) 
     } catch (const nlohmann::json::parse_error& error) {
         throw AssetError(sourceName + ": JSON syntax error at byte " + std::to_string(error.byte) + " (" +
                          error.what() + ")");
+    } catch (const nlohmann::json::exception& error) {
+        // A number beyond what a double holds, such as 1e400.
+        throw AssetError(sourceName + ": invalid JSON (" + std::string(error.what()) + ")");
     }
     return FromJson(parsed, sourceName);
 }

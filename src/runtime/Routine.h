@@ -17,12 +17,13 @@
 //   co_await other  runs the routine `other` nested and resumes when it ends.
 // Stopping a routine (handle, owner deactivated or destroyed) destroys its coroutine frame and
 // runs the destructors of its locals; it never resumes again.
-#include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
 #include <vector>
+
+#include "runtime/Coroutine.h"
 
 namespace rt {
 

@@ -66,6 +66,21 @@ TEST(CommandLineTest, SimTakesOneScriptOrStdin) {
     std::filesystem::remove(path);
 }
 
+TEST(CommandLineTest, ReadsTheWindowFlagsOfEachExecutable) {
+    const CommandLine game = ParseCommandLine(
+        {"--stats", "--uncapped", "--fullscreen", "--screenshot", "/tmp/last.png", "--version"},
+        RunMode::Game);
+    EXPECT_TRUE(game.stats);
+    EXPECT_TRUE(game.uncapped);
+    EXPECT_TRUE(game.fullscreen);
+    EXPECT_TRUE(game.version);
+    EXPECT_EQ(game.screenshot, "/tmp/last.png");
+    EXPECT_FALSE(game.render);
+    EXPECT_EQ(ParseCommandLine({"--screenshot=a b.png"}, RunMode::Game).screenshot, "a b.png");
+    EXPECT_TRUE(ParseCommandLine({"--render", "--version"}, RunMode::Sim).render);
+    EXPECT_EQ(VersionText(RunMode::Sim).rfind("truckload-sim ", 0), 0u);
+}
+
 TEST(CommandLineTest, HelpIsRecognised) {
     EXPECT_TRUE(ParseCommandLine({"--help"}, RunMode::Game).help);
     EXPECT_TRUE(ParseCommandLine({"-h"}, RunMode::Sim).help);
@@ -104,7 +119,12 @@ INSTANTIATE_TEST_SUITE_P(
                     BadArgs{{"--store="}, RunMode::Game, "--store"},
                     BadArgs{{"--frames", "0"}, RunMode::Game, "--frames"},
                     BadArgs{{"--frames", "ten"}, RunMode::Game, "ten"},
-                    BadArgs{{"--fps=1"}, RunMode::Game, "--fps takes no value"},
+                    BadArgs{{"--render"}, RunMode::Game, "--render"},
+                    BadArgs{{"--uncapped"}, RunMode::Sim, "--uncapped"},
+                    BadArgs{{"--screenshot", "x.png"}, RunMode::Sim, "--screenshot"},
+                    BadArgs{{"--screenshot"}, RunMode::Game, "--screenshot: missing value"},
+                    BadArgs{{"--screenshot="}, RunMode::Game, "--screenshot"},
+                    BadArgs{{"--fps=1"}, RunMode::Game, "--fps"},
                     BadArgs{{"--fps"}, RunMode::Sim, "--fps"}));
 
 }  // namespace

@@ -78,7 +78,9 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptErrorCase{"undo\n", kExitScriptError, "line 1: this command needs 'start' first"},
         ScriptErrorCase{"settle\n", kExitScriptError, "line 1: this command needs 'start' first"},
         ScriptErrorCase{"frames 3\nsolve\n", kExitScriptError, "line 2: this command needs 'start'"},
-        ScriptErrorCase{"start\nslide 9 9 up\n", kExitScriptError, "line 2: slide: no stack at (9, 9)"}));
+        ScriptErrorCase{"start\nslide 9 9 up\n", kExitScriptError, "line 2: slide: no stack at (9, 9)"},
+        ScriptErrorCase{"start\nscreenshot a.png\n", kExitScriptError,
+                        "line 2: 'screenshot' needs --render"}));
 
 TEST(ScenarioRunnerTest, OutputBeforeTheFailingLineIsKept) {
     const ScenarioResult result = RunScenario("dump\nfly\ndump\n");
@@ -341,6 +343,27 @@ TEST(ScenarioRunnerTest, AGameSceneThatCannotBeBuiltStopsStartNamingTheFile) {
     EXPECT_EQ(result.exitCode, kExitFailure);
     EXPECT_NE(result.errors.find("line 1: start:"), std::string::npos) << result.errors;
     EXPECT_NE(result.errors.find("Prefabs/Game/Cover"), std::string::npos) << result.errors;
+}
+
+// Before, the dump threw on the first byte that is not UTF-8 and the run stopped.
+TEST(ScenarioRunnerTest, StoredBytesThatAreNotTextAreEscapedInTheDump) {
+    TempDir dir;
+    const std::string store = (dir / "progress.db").string();
+    GameOptions options;
+    options.storePath = store;
+    {
+        rt::SqliteStore save(store);
+        save.SetString("name\xff", "caf\xc3\xa9 \xc3(\x80\xed\xa0\x80!");
+    }
+    ScenarioRunner runner(options);
+    const ScenarioResult result = runner.RunScript("set plain \xfe\xfftext\ndump\nstart\ndump\n");
+    ASSERT_EQ(result.exitCode, kExitOk) << result.errors;
+    ASSERT_EQ(result.output.size(), 2u);
+    for (const std::string& line : result.output) {
+        const nlohmann::json dump = nlohmann::json::parse(line);
+        EXPECT_EQ(dump["store"]["name\\xff"], "caf\xc3\xa9 \\xc3(\\x80\\xed\\xa0\\x80!") << line;
+        EXPECT_EQ(dump["store"]["plain"], "\\xfe\\xfftext") << line;
+    }
 }
 
 }  // namespace

@@ -52,6 +52,10 @@ TEST(ScenarioScriptTest, ParsesEveryCommand) {
         {"reset", ScriptVerb::Reset}, {"door", ScriptVerb::Door},     {"next", ScriptVerb::Next},
         {"solve", ScriptVerb::Solve}, {"dump", ScriptVerb::Dump}};
     for (const auto& [text, verb] : bare) EXPECT_EQ(ParseScriptLine(text, 1)->verb, verb) << text;
+
+    auto shot = ParseScriptLine("screenshot  /tmp/my shots/level 1.png  # after the drop", 1);
+    EXPECT_EQ(shot->verb, ScriptVerb::Screenshot);
+    EXPECT_EQ(shot->text, "/tmp/my shots/level 1.png");
 }
 
 TEST(ScenarioScriptTest, SetValueIsTheRestOfTheLineAndIntegerWhenItIsOne) {
@@ -83,8 +87,9 @@ TEST(ScenarioScriptTest, BadLinesNameTheProblemAndKeepTheLineNumber) {
         "set onlykey",    "start now",      "frames",       "frames -1",          "frames 1.5",
         "wait",           "wait -0.1",      "wait soon",    "slide 1 2",          "slide 1 2 sideways",
         "slide a 2 up",   "slide 1 2 up 3", "pointer",      "pointer down 1",     "pointer left 1 2",
-        "pointer up 3 4", "dump all",       "wait nan",     "pointer down inf 2", "wait 1e9",
-        "press",          "press a b",      "drag 1 2 3 4", "drag 1 2 3 4 0",     "drag 1 2 3 x 5"};
+        "pointer up 3 4", "dump all",       "screenshot",   "screenshot # none",  "wait nan",
+        "pointer down inf 2", "wait 1e9",   "press",        "press a b",          "drag 1 2 3 4",
+        "drag 1 2 3 4 0", "drag 1 2 3 x 5"};
     for (const char* line : malformed) EXPECT_NE(ErrorOf(line).find("malformed"), std::string::npos) << line;
 }
 

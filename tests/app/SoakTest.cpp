@@ -45,11 +45,16 @@ constexpr float kHeightTolerance = 1e-3f;
 // Free heap goes back to the system first, so the figure is live memory rather than the peak
 // left behind by the solver on a large board.
 long ResidentKb() {
+#if defined(__EMSCRIPTEN__)
+    // WebAssembly memory never shrinks: the allocator's bytes in use are the live figure there.
+    return static_cast<long>(mallinfo().uordblks / 1024);
+#else
     malloc_trim(0);
     std::ifstream statm("/proc/self/statm");
     long size = 0, resident = 0;
     statm >> size >> resident;
     return resident * 4;
+#endif
 }
 
 std::size_t SubtreeSize(const rt::Node& node) {

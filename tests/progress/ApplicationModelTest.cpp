@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include "ProgressFixture.h"
 
@@ -123,6 +124,45 @@ TEST_F(StartUpFailureTest, EachBrokenFileIsNamedWithThePosition) {
     }
 }
 
+// A level file the JSON reader cannot hold, and packaged furniture templates that are missing or
+// no piece: start-up stops naming the file.
+TEST_F(StartUpFailureTest, ANumberTooLargeOrABrokenFurnitureTemplateIsNamed) {
+    fs::copy(fs::path(kProgressAssets) / "Prefabs", root / "Prefabs", fs::copy_options::recursive);
+    Write("Level.json", "[{\"lvId\":0,\"arrange2DList\":[[0,0,1e400,-1]]}]");
+    EXPECT_NE(RunStartUp().find("GameData/Level: invalid JSON"), std::string::npos);
+    ApplicationModel::ResetForTests();
+    fs::copy_file(fs::path(kProgressAssets) / "GameData/Level.json", root / "GameData/Level.json",
+                  fs::copy_options::overwrite_existing);
+
+    const fs::path sofa = root / "Prefabs/Cubes/Sofa.json";
+    const std::string good = [&] {
+        std::ifstream in(sofa);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }();
+    struct Case {
+        const char* text;  // nullptr: the file is missing
+        const char* expected;
+    };
+    for (const Case& c :
+         {Case{nullptr, "Prefabs/Cubes/Sofa"},
+          Case{"{\"name\": \"Sofa\", \"coll", "Prefabs/Cubes/Sofa: JSON"},
+          Case{"{}", "Prefabs/Cubes/Sofa: a piece template needs one collision box on layer 11"},
+                          Case{"{\"collider\": {\"size\": [1, 1e400, 1], \"layer\": 11}}", "Prefabs/Cubes/Sofa: invalid JSON"},
+          Case{"{\"collider\": {\"size\": [1, 0, 1], \"layer\": 11}}", "Prefabs/Cubes/Sofa: a piece"},
+          Case{"{\"collider\": {\"size\": [1, 1, 1]}}", "; it has none"},
+          Case{"{\"collider\": {}, \"children\": [{\"collider\": {\"layer\": 11}}]}", "is on layer 0"}}) {
+        SCOPED_TRACE(c.text ? c.text : "(missing)");
+        if (c.text)
+            std::ofstream(sofa, std::ios::trunc) << c.text;
+        else
+            fs::remove(sofa);
+        rt::Assets::ClearCache();
+        EXPECT_NE(RunStartUp().find(c.expected), std::string::npos) << ApplicationModel::LoadError();
+        ApplicationModel::ResetForTests();
+    }
+    std::ofstream(sofa, std::ios::trunc) << good;
+}
+
 class LevelSequenceTest : public ApplicationModelTest {
 protected:
     void SetUp() override {
@@ -205,6 +245,26 @@ TEST_F(LevelSequenceTest, PassCountersTreatMinusOneAndZeroAlike) {
         ApplicationModel::IncreaseStopOneBounsPassLevel();
         EXPECT_EQ(data->BonusPassLevel(), after);
     }
+}
+
+// At the top of the integer range the counts stay put: no level number turns negative and no
+// pass sends the player back to level 1.
+TEST_F(LevelSequenceTest, PassCountsSaturateAtTheTopOfTheRange) {
+    constexpr std::int32_t kTop = std::numeric_limits<std::int32_t>::max();
+    data->SetNormalPassLevel(kTop - 1);
+    ApplicationModel::IncreaseStepNormalPassLevel();
+    EXPECT_EQ(data->NormalPassLevel(), kTop);
+    for (int pass = 0; pass < 2; ++pass) {
+        const LevelDataModel* level = ApplicationModel::GetNormalNextLevel();
+        EXPECT_EQ(level->lvId, kTop);
+        EXPECT_NE(Marker(level), 100) << "back to the first level";
+        ApplicationModel::IncreaseStepNormalPassLevel();
+        EXPECT_EQ(store->GetInt("userNormalPassLevel"), kTop);
+    }
+    data->SetBonusPassLevel(kTop);
+    ApplicationModel::IncreaseStopOneBounsPassLevel();
+    EXPECT_EQ(data->BonusPassLevel(), kTop);
+    EXPECT_EQ(ApplicationModel::GetBonus()->lvId, kTop);
 }
 
 TEST_F(LevelSequenceTest, PastTheEndCyclesTheSecondHalfWithFreshCopies) {

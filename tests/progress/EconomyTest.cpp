@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <set>
 
 #include "ProgressFixture.h"
@@ -103,6 +104,18 @@ TEST_F(EconomyTest, SkinBarStepsShrinkAndStopAtOneHundred) {
         EXPECT_EQ(ApplicationModel::GetCarSinScheduleIncressPercent(), c.percent)
             << "index " << c.stepIdx << ", schedule " << c.schedule;
     }
+}
+
+TEST_F(EconomyTest, TheSkinBarSaturatesAtTheTopOfTheRange) {
+    constexpr std::int32_t kTop = std::numeric_limits<std::int32_t>::max();
+    for (const std::int32_t schedule : {kTop, kTop - 10, 150}) {
+        data->SetCurrentCarSkinSchedule(schedule);
+        EXPECT_EQ(ApplicationModel::GetCarSinScheduleIncressPercent(), 0) << schedule;
+    }
+    data->SetCurrentCarSkinSchedule(kTop - 10);
+    ApplicationModel::ChangeCarSkinSchedule(25);
+    EXPECT_EQ(data->CurrentCarSkinSchedule(), kTop);
+    EXPECT_EQ(store->GetInt("userCurrentCarSkinSchedule"), kTop);
 }
 
 // Filling one bar after another takes 4, 7, 10 and then 13 normal levels.

@@ -58,7 +58,23 @@ INSTANTIATE_TEST_SUITE_P(
                               "level 1, row 0, column 1: a cell must be"},
                       BadFile{R"([{"arrange2DList":[[1,1.5,1,1]]}])", "row 0, column 1"},
                       BadFile{R"([{"arrange2DList":[[1,1,1,4294967296]]}])", "row 0, column 3"},
-                      BadFile{R"([{"lvId":"1","arrange2DList":[]}])", "level 0: \"lvId\" must be"},
-                      BadFile{R"([{"type":2,"arrange2DList":[]}])", "level 0: \"type\" must be 0"}));
+                      BadFile{R"([{"arrange2DList":[[1,1,1,1e400]]}])", "invalid JSON"},
+                      BadFile{R"([{"lvId":1e400,"arrange2DList":[]}])", "invalid JSON"}));
+
+// Both are overwritten when a level is handed out, so nothing stored there can be wrong.
+TEST(LevelDataModelTest, AStoredIdOrTypeOfAnyValueOrKindIsIgnored) {
+    const auto levels = LevelDataModel::ParseList(
+        R"([{"lvId":"1","type":2,"arrange2DList":[[0,0,-1,-1]]},
+            {"lvId":4294967296,"type":"bonus","arrange2DList":[]},
+            {"lvId":null,"type":[1],"arrange2DList":[]},
+            {"lvId":2.5,"type":{"kind":1},"arrange2DList":[]}])",
+        "GameData/Level");
+    ASSERT_EQ(levels.size(), 4u);
+    for (const LevelDataModel& level : levels) {
+        EXPECT_EQ(level.lvId, 0);
+        EXPECT_EQ(level.type, LEVELTYPE::NORMAL);
+    }
+    EXPECT_EQ(levels[0].arrange2DList, (std::vector<std::vector<std::int32_t>>{{0, 0, -1, -1}}));
+}
 
 }  // namespace

@@ -80,6 +80,20 @@ TEST_F(ParseLevelModelTest, RefusesBrokenSourcesAndWritesNothing) {
         }
     }
     EXPECT_THROW(ParseLevelModel::ParseLevel("levels/missing", out.string()), rt::AssetError);
+    // Cells go into the JSON as written, so they must be written as JSON integers.
+    for (const char* cell : {"07", "+7", "-", "1e3", "2147483648"}) {
+        std::string source = "1," + std::string(cell) + ",0,0,-1\n";
+        for (int i = 0; i < 5; ++i) source += ",-1,-1,-1,-1\n";
+        EXPECT_THROW(ParseLevelModel::ConvertSource(source, "levels/cells"), std::runtime_error) << cell;
+    }
+    for (const char* empty : {"", "\n"}) {
+        try {
+            ParseLevelModel::ConvertSource(empty, "levels/empty");
+            ADD_FAILURE() << "an empty source was accepted";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find("levels/empty: "), std::string::npos) << e.what();
+        }
+    }
     EXPECT_EQ(ReadFile(out), "kept\n");
 }
 

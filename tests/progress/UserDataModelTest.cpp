@@ -75,7 +75,7 @@ TEST_F(UserDataModelTest, LoadsStoredValuesAndDecodesTheTwoSpecialOnes) {
     store->SetString("userUnlockFurnitureList", "[0,1,2,3,7]");
     store->SetString("userUnlockCarSkinList", "[0,2]");
     store->SetInt("userNormalPassLevel", 14);
-    store->SetInt("userKeyCount", 9);  // trusted on load, clamped only by the setter
+    store->SetInt("userKeyCount", 2);
     store->SetInt("userMoneyCount", 1234);
     store->SetInt("userLastPassLevelType", 2);
     store->SetString("userOpenedSurpriseGiftBox", "False");  // any text at all means opened
@@ -84,26 +84,54 @@ TEST_F(UserDataModelTest, LoadsStoredValuesAndDecodesTheTwoSpecialOnes) {
     EXPECT_EQ(data.unlockFurnitureList, (List{0, 1, 2, 3, 7}));
     EXPECT_EQ(data.unlockCarSkinList, (List{0, 2}));
     EXPECT_EQ(data.NormalPassLevel(), 14);
-    EXPECT_EQ(data.KeyCount(), 9);
+    EXPECT_EQ(data.KeyCount(), 2);
     EXPECT_EQ(data.MoneyCount(), 1234);
     EXPECT_EQ(data.LastPassLevelType(), LEVELTYPE::BONUS);
     EXPECT_TRUE(data.OpenedSurpriseGiftBox());
 }
 
-TEST_F(UserDataModelTest, WrongTypeUnderAKeyReadsAsTheDefault) {
+TEST_F(UserDataModelTest, WrongKindUnderAKeyReadsAsTheDefaultAndSaysWhichKey) {
     store->SetString("userMoneyCount", "lots");
     store->SetFloat("userNormalPassLevel", 3.5f);
     store->SetInt("userUnlockFurnitureList", 5);
+    store->SetString("userBonusPassLevel", "9");
+    store->SetString("userCurrentCarSkinSchedule", "1099511627776");  // 2^40
 
     const UserDataModel data;
     EXPECT_EQ(data.MoneyCount(), 0);
     EXPECT_EQ(data.NormalPassLevel(), -1);
+    EXPECT_EQ(data.BonusPassLevel(), -1);
+    EXPECT_EQ(data.CurrentCarSkinSchedule(), 0);
     EXPECT_EQ(data.unlockFurnitureList, (List{0, 1, 2, 3}));
+    for (const char* key :
+         {"\"userMoneyCount\" held the text \"lots\"", "\"userNormalPassLevel\" held the number 3.5",
+          "\"userUnlockFurnitureList\" held the number 5", "\"userBonusPassLevel\" held the text \"9\"",
+          "\"userCurrentCarSkinSchedule\" held the text \"1099511627776\""})
+        EXPECT_TRUE(Logged(rt::LogLevel::Error, key)) << key;
+    // The stored value stays until the game next sets it.
+    EXPECT_EQ(store->GetString("userBonusPassLevel"), "9");
+}
+
+TEST_F(UserDataModelTest, AKeyCountOutsideZeroToThreeReadsAsTheNearestCount) {
+    struct Case {
+        std::int32_t stored;
+        std::int32_t loaded;
+        std::int32_t afterTheLevelsKey;  // the pass adds the level's key to the count
+    };
+    for (const Case c : {Case{2147483647, 3, 3}, Case{-2147483647 - 1, 0, 1}, Case{4, 3, 3}, Case{1, 1, 2}}) {
+        store->SetInt("userKeyCount", c.stored);
+        UserDataModel::ResetInstance();
+        UserDataModel& data = *UserDataModel::Instance();
+        EXPECT_EQ(data.KeyCount(), c.loaded) << c.stored;
+        data.SetKeyCount(data.KeyCount() + 1);
+        EXPECT_EQ(store->GetInt("userKeyCount"), c.afterTheLevelsKey) << c.stored;
+    }
+    EXPECT_TRUE(Logged(rt::LogLevel::Error, "\"userKeyCount\" held 2147483647 keys"));
 }
 
 class DamagedListTest : public UserDataModelTest, public ::testing::WithParamInterface<const char*> {};
 
-// A damaged list resets only itself; every other key keeps its stored value.
+// A text that is no list resets only its own key; every other key keeps its stored value.
 TEST_P(DamagedListTest, FallsBackToTheDefaultAndKeepsTheRest) {
     store->SetString("userUnlockCarSkinList", GetParam());
     store->SetString("userUnlockFurnitureList", "[0,1,2,3,8]");
@@ -121,21 +149,41 @@ TEST_P(DamagedListTest, FallsBackToTheDefaultAndKeepsTheRest) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, DamagedListTest,
-                         ::testing::Values("", "[0,1", "{\"a\":1}", "[0,\"1\"]", "[0,1.5]", "[0,[1]]", "null",
-                                           "[0,4294967296]", "0"));
+                         ::testing::Values("", "[0,1", "{\"a\":1}", "null", "0", "[1e400]"));
 
-TEST_F(UserDataModelTest, DropsDuplicatesAndIndicesOutsideTheCatalogue) {
+// A bad entry costs only itself: the rest of the list and its order stay.
+TEST_F(UserDataModelTest, ABadEntryIsDroppedAndTheRestOfTheListKept) {
+    store->SetString("userUnlockFurnitureList", "[0,1,\"2\",1.5,[3],null,4294967296,-3,2,7]");
+    UserDataModel& data = LoadCatalogueAndProgress();
+    EXPECT_EQ(data.UnlockFurnitureList(), (List{0, 1, 2, 7}));
+    EXPECT_EQ(store->GetString("userUnlockFurnitureList"), "[0,1,2,7]");
+    EXPECT_TRUE(Logged(rt::LogLevel::Error, "\"userUnlockFurnitureList\" held bad or repeated entries"));
+}
+
+// A save of a later version of the game may own pieces and skins this one does not know: they
+// stay in the save and are left out of play.
+TEST_F(UserDataModelTest, IndicesBeyondTheCatalogueStayInTheSaveAndOutOfPlay) {
     store->SetString("userUnlockFurnitureList", "[0,1,1,2,3,10,-1,9]");
     store->SetString("userUnlockNewFurnitureList", "[9,9,12]");
-    store->SetString("userUnlockCarSkinList", "[0,6,2,0]");
+    store->SetString("userUnlockCarSkinList", "[0,6,2]");
 
     UserDataModel& data = LoadCatalogueAndProgress();  // ten pieces, six skins
     EXPECT_EQ(data.UnlockFurnitureList(), (List{0, 1, 2, 3, 9}));
     EXPECT_EQ(data.UnlockNewFurnitureList(), (List{9}));
     EXPECT_EQ(data.UnlockCarSkinList(), (List{0, 2}));
-    EXPECT_EQ(store->GetString("userUnlockFurnitureList"), "[0,1,2,3,9]");
-    EXPECT_EQ(store->GetString("userUnlockCarSkinList"), "[0,2]");
-    EXPECT_TRUE(Logged(rt::LogLevel::Error, "\"userUnlockNewFurnitureList\""));
+    EXPECT_EQ(store->GetString("userUnlockFurnitureList"), "[0,1,2,3,10,9]");
+    EXPECT_EQ(store->GetString("userUnlockNewFurnitureList"), "[9,12]");
+    EXPECT_EQ(store->GetString("userUnlockCarSkinList"), "[0,6,2]");
+    EXPECT_FALSE(Logged(rt::LogLevel::Error, "\"userUnlockCarSkinList\""));
+
+    data.UnlockFurnitureList().push_back(4);
+    data.SetUnlockFurnitureList(data.UnlockFurnitureList());
+    EXPECT_EQ(store->GetString("userUnlockFurnitureList"), "[0,1,2,3,9,4,10]");
+    data.UnlockNewFurnitureList().clear();
+    data.SetUnlockNewFurnitureList(data.UnlockNewFurnitureList());
+    EXPECT_EQ(store->GetString("userUnlockNewFurnitureList"), "[12]");
+    data.SetUnlockCarSkinList({0, 2, 3});
+    EXPECT_EQ(store->GetString("userUnlockCarSkinList"), "[0,2,3,6]");
 }
 
 TEST_F(UserDataModelTest, WithoutACatalogueOnlyDuplicatesAndNegativesAreDropped) {

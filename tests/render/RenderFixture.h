@@ -17,35 +17,27 @@
 #include "runtime/Node.h"
 #include "runtime/Scene.h"
 #include "runtime/gl/GlRenderer.h"
+#include "runtime/gl/DriverLeaks.h"
 #include "runtime/gl/Picture.h"
 #include "runtime/gl/SdlWindow.h"
 
 namespace rendertest {
 
-// Keeps the GL driver's libraries loaded for the rest of the process (see DriverLeaks.cpp).
-void PinDriverLibraries();
-
 constexpr int kWidth = 240;
 constexpr int kHeight = 360;
-
-// A window that draws into an offscreen buffer of the given size, with no display.
-inline std::unique_ptr<rt::SdlWindow> OffscreenWindow(int width, int height) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    rt::WindowOptions options;
-    options.width = width;
-    options.height = height;
-    auto window = std::make_unique<rt::SdlWindow>(options);
-    PinDriverLibraries();
-    return window;
-}
 
 class RenderTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
         // The window's size and events go to the test's own application, fresh for each test.
         app = std::make_unique<rt::Application>();
         rt::Assets::SetRoot(TRUCKLOAD_TEST_ASSETS);
-        window = OffscreenWindow(kWidth, kHeight);
+        rt::WindowOptions options;
+        options.width = kWidth;
+        options.height = kHeight;
+        window = std::make_unique<rt::SdlWindow>(options);
+        rt::KeepDriverLoaded();
         renderer = std::make_unique<rt::GlRenderer>();
         scene = std::make_unique<rt::Scene>("Picture");
     }

@@ -21,13 +21,9 @@ class UiDrawerTest : public RenderTest {
 protected:
     void SetUp() override {
         RenderTest::SetUp();
-        drawer = std::make_unique<rt::UiDrawer>(*renderer);
+        drawer = &renderer->Ui();
         canvasNode = scene->CreateNode("Canvas");
         canvasNode->AddComponent<rt::Canvas>();
-    }
-    void TearDown() override {
-        drawer.reset();
-        RenderTest::TearDown();
     }
 
     rt::Image* ImageAt(rt::Node* parent, const std::string& name, Vec2 size, Vec2 position,
@@ -63,7 +59,7 @@ protected:
         return picture.At(static_cast<int>(s.x), picture.height - 1 - static_cast<int>(s.y));
     }
 
-    std::unique_ptr<rt::UiDrawer> drawer;
+    rt::UiDrawer* drawer = nullptr;
     rt::Node* canvasNode = nullptr;
 };
 

@@ -59,7 +59,9 @@ TEST_F(AssetTest, PathsOutsideThePlainFormAreRefused) {
         {"GameData\\Level", "\"GameData\\Level\""},
         {std::string("GameData/Level\0.txt", 19), "\"GameData/Level\\x00.txt\""},
     };
-    for (const auto& [path, shown] : refused) {
+    for (const auto& entry : refused) {
+        const std::string& path = entry.first;
+        const std::string& shown = entry.second;
         SCOPED_TRACE(shown);
         const std::string error = ErrorOf([&] { rt::Assets::LoadText(path); });
         EXPECT_EQ(error.rfind("invalid asset path " + shown, 0), 0u) << error;

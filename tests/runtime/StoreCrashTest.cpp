@@ -6,21 +6,25 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 
+#include "StoreFixture.h"
 #include "runtime/KeyValueStore.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// Child side: writes keys forever, acknowledging each finished set through the pipe.
+// Child side: writes keys forever, acknowledging each pair of sets once the store says it is on
+// disk.
 [[noreturn]] void WriteUntilKilled(const std::string& path, int ackFd) {
     try {
         rt::SqliteStore store(path);
         for (std::int32_t i = 0;; ++i) {
             store.SetInt("count" + std::to_string(i), i);
             store.SetString("text" + std::to_string(i), "value " + std::to_string(i));
+            if (!store.Flush(10.0)) _exit(4);
             if (write(ackFd, &i, sizeof i) != sizeof i) _exit(2);
         }
     } catch (...) {
@@ -35,31 +39,39 @@ bool ReadAck(int fd, std::int32_t& ack) {
     return read(fd, &ack, sizeof ack) == sizeof ack;
 }
 
-TEST(StoreCrashTest, EveryAcknowledgedWriteSurvivesAKill) {
-    std::string pattern = (fs::temp_directory_path() / "truckload-crash-XXXXXX").string();
-    const fs::path dir = mkdtemp(pattern.data());
-    const std::string path = (dir / "progress.db").string();
-
+// Forks a child that runs `writer` with the write end of a pipe, reads its acknowledgements until
+// one reaches `until`, lets it run `extraMicroseconds` more and kills it. Returns the last
+// acknowledgement: those already in the pipe at the kill count too.
+std::int32_t KillAfter(const std::function<void(int ackFd)>& writer, std::int32_t until,
+                       useconds_t extraMicroseconds = 0) {
     int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
+    if (pipe(fds) != 0) return -1;
     const pid_t child = fork();
-    ASSERT_GE(child, 0);
+    if (child < 0) return -1;
     if (child == 0) {
         close(fds[0]);
-        WriteUntilKilled(path, fds[1]);
+        writer(fds[1]);
+        _exit(5);
     }
     close(fds[1]);
-
     std::int32_t last = -1;
     std::int32_t ack = 0;
-    while (last < 300 && ReadAck(fds[0], ack)) last = ack;
+    while (last < until && ReadAck(fds[0], ack)) last = ack;
+    usleep(extraMicroseconds);
     kill(child, SIGKILL);
-    // Acknowledgements already in the pipe were sent before the kill: they count too.
     while (ReadAck(fds[0], ack)) last = ack;
     close(fds[0]);
     int status = 0;
     waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the writer ended on its own with status " << status;
+    EXPECT_TRUE(WIFSIGNALED(status)) << "the writer ended on its own with status " << status;
+    return last;
+}
+
+TEST(StoreCrashTest, EveryAcknowledgedWriteSurvivesAKill) {
+    const store_test::TempDir dir;
+    const std::string path = dir.File("progress.db");
+
+    const std::int32_t last = KillAfter([&](int ackFd) { WriteUntilKilled(path, ackFd); }, 300);
     ASSERT_GE(last, 300);
 
     rt::SqliteStore store(path);
@@ -70,9 +82,42 @@ TEST(StoreCrashTest, EveryAcknowledgedWriteSurvivesAKill) {
         if (store.GetString("text" + std::to_string(i)) != "value " + std::to_string(i)) ++missing;
     }
     EXPECT_EQ(missing, 0) << "of " << last + 1 << " acknowledged writes";
+}
 
-    std::error_code ec;
-    fs::remove_all(dir, ec);
+// Child side: sets ten keys to the same number in each batch, acknowledging every tenth batch
+// once it is on disk.
+[[noreturn]] void WriteBatchesUntilKilled(const std::string& path, int ackFd) {
+    try {
+        rt::SqliteStore store(path);
+        for (std::int32_t i = 0;; ++i) {
+            {
+                rt::StoreBatch batch(store);
+                for (int k = 0; k < 10; ++k) store.SetInt("key" + std::to_string(k), i);
+            }
+            if (i % 10 != 0) continue;
+            if (!store.Flush(10.0)) _exit(4);
+            if (write(ackFd, &i, sizeof i) != sizeof i) _exit(2);
+        }
+    } catch (...) {
+        _exit(3);
+    }
+}
+
+TEST(StoreCrashTest, AKilledBatchIsOnDiskWholeOrNotAtAll) {
+    const store_test::TempDir dir;
+    const std::string path = dir.File("progress.db");
+    for (int round = 0; round < 5; ++round) {
+        // Each round kills at another moment between two acknowledgements.
+        const std::int32_t last = KillAfter([&](int ackFd) { WriteBatchesUntilKilled(path, ackFd); },
+                                            100 + 17 * round, static_cast<useconds_t>(1000 * round));
+
+        rt::SqliteStore store(path);
+        const std::int32_t first = store.GetInt("key0", -1);
+        EXPECT_GE(first, last) << "round " << round;
+        for (int k = 1; k < 10; ++k)
+            EXPECT_EQ(store.GetInt("key" + std::to_string(k), -1), first)
+                << "round " << round << ", key" << k;
+    }
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <climits>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "StoreFixture.h"
 #include "runtime/Application.h"
 #include "runtime/KeyValueStore.h"
 #include "runtime/Log.h"
@@ -20,51 +22,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "truckload-store-XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    std::string File(const std::string& name) const { return (path_ / name).string(); }
-    const fs::path& Path() const { return path_; }
-
-private:
-    fs::path path_;
-};
-
-// Collects error messages for the lifetime of the object.
-class ErrorCapture {
-public:
-    ErrorCapture() {
-        rt::Log::SetSink([this](rt::LogLevel level, std::string_view message) {
-            if (level == rt::LogLevel::Error) errors.emplace_back(message);
-        });
-    }
-    ~ErrorCapture() { rt::Log::SetSink(nullptr); }
-    std::vector<std::string> errors;
-};
-
-std::string ReadBytes(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void WriteBytes(const std::string& file, const std::string& bytes) {
-    std::ofstream(file, std::ios::binary) << bytes;
-}
-
-std::vector<fs::path> AsideFiles(const fs::path& dir) {
-    std::vector<fs::path> out;
-    for (const auto& entry : fs::directory_iterator(dir))
-        if (entry.path().filename().string().find(".corrupt-") != std::string::npos)
-            out.push_back(entry.path());
-    return out;
-}
+using store_test::AsideFiles;
+using store_test::ErrorCapture;
+using store_test::ReadBytes;
+using store_test::TempDir;
+using store_test::WriteBytes;
 
 // --- Behaviour shared by both stores ----------------------------------------------------------
 
@@ -179,6 +141,70 @@ TEST(StoreSqliteTest, ValuesKeepTheirTypesAcrossReopening) {
     EXPECT_FALSE(store.HasKey("gone"));
 }
 
+TEST(StoreSqliteTest, ABatchReachesTheFileAsOneTransactionWhenItEnds) {
+    TempDir dir;
+    const std::string path = dir.File("progress.db");
+    rt::SqliteStore::Options options;
+    options.writer = rt::StoreWriterKind::Synchronous;
+    rt::SqliteStore store(path, options);
+    auto onDisk = [&](const std::string& key) {
+        rt::SqliteStore::Options reader;
+        reader.writer = rt::StoreWriterKind::Synchronous;
+        return rt::SqliteStore(path + "-copy", reader).GetInt(key, -1);
+    };
+    auto copy = [&] {
+        for (const char* suffix : {"", "-wal"}) {
+            std::error_code ec;
+            fs::copy_file(path + suffix, path + "-copy" + suffix, fs::copy_options::overwrite_existing, ec);
+        }
+    };
+    store.SetInt("userLastPassLevelType", 0);
+    {
+        rt::StoreBatch pass(store);
+        store.SetInt("userLastPassLevelType", 1);
+        {
+            rt::StoreBatch inner(store);
+            store.SetInt("userBonusPassLevel", 1);
+        }
+        EXPECT_EQ(store.GetInt("userBonusPassLevel"), 1) << "read your writes inside a batch";
+        copy();
+        EXPECT_EQ(onDisk("userLastPassLevelType"), 0)
+            << "a change of the batch reached the file before its end";
+        EXPECT_EQ(onDisk("userBonusPassLevel"), -1);
+        EXPECT_FALSE(store.Flush(1.0));
+    }
+    copy();
+    EXPECT_EQ(onDisk("userLastPassLevelType"), 1);
+    EXPECT_EQ(onDisk("userBonusPassLevel"), 1);
+    EXPECT_TRUE(store.Flush(1.0));
+}
+
+// Rows written by other hands: a value that does not fit its declared type keeps the kind SQLite
+// holds it in instead of being turned into something else, and an unknown type still shows.
+TEST(StoreSqliteTest, RowsThatDoNotFitTheirTypeKeepTheirOwnKind) {
+    TempDir dir;
+    const std::string path = dir.File("progress.db");
+    { rt::SqliteStore store(path); }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(db,
+                     "INSERT INTO kv VALUES ('big', 0, 1099511627776), ('text', 0, '9'), ('real', 0, 2.5),"
+                     "('blob', 2, x'00ff'), ('odd', 7, 12), ('none', 0, NULL)",
+                     nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    sqlite3_close(db);
+
+    rt::SqliteStore store(path);
+    EXPECT_EQ(store.Get("big"), rt::StoreValue(std::string("1099511627776")));
+    EXPECT_EQ(store.GetInt("big", -1), -1);
+    EXPECT_EQ(store.Get("text"), rt::StoreValue(std::string("9")));
+    EXPECT_EQ(store.Get("real"), rt::StoreValue(2.5f));
+    EXPECT_EQ(store.Get("blob"), rt::StoreValue(std::string("\0\xff", 2)));
+    EXPECT_EQ(store.Get("odd"), rt::StoreValue(12));
+    EXPECT_FALSE(store.HasKey("none"));
+}
+
 TEST(StoreSqliteTest, AFileThatCannotBeCreatedThrows) {
     TempDir dir;
     EXPECT_THROW(rt::SqliteStore(dir.File("missing-folder/progress.db")), std::runtime_error);
@@ -226,6 +252,7 @@ TEST_P(StoreRecoveryTest, BadFileIsKeptAsideAndAFreshStoreStarts) {
 
     EXPECT_TRUE(store.All().empty());
     store.SetInt("userMoneyCount", 40);
+    ASSERT_TRUE(store.Flush(10.0));
     EXPECT_EQ(rt::SqliteStore(path).GetInt("userMoneyCount"), 40);
 }
 

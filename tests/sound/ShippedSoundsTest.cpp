@@ -126,7 +126,9 @@ TEST(SoundRecipes, FaultsNameTheSoundLayerAndField) {
         {R"({"sounds": {"tap": {"layers": []}}})", "\"layers\" must be a non-empty list"},
         {R"({"sounds": {)", "test.json: [json.exception.parse_error"},
     };
-    for (const auto& [text, expected] : cases) {
+    for (const auto& entry : cases) {
+        const std::string& text = entry.first;
+        const std::string& expected = entry.second;
         const std::string error = ErrorOf([&text] { sounds::ParseRecipes(text, "test.json"); });
         EXPECT_NE(error.find(expected), std::string::npos) << text << "\n  gave: " << error;
     }
@@ -157,7 +159,9 @@ TEST(WavFiles, BrokenFilesAreRefusedWithTheReason) {
         {good.substr(0, 36), "no \"data\" chunk"},
         {eightBit, "8-bit samples, not 16-bit"},
     };
-    for (const auto& [bytes, expected] : cases) {
+    for (const auto& entry : cases) {
+        const std::string& bytes = entry.first;
+        const std::string& expected = entry.second;
         const std::string error = ErrorOf([&bytes] { sounds::DecodeWav(bytes, "x.wav"); });
         EXPECT_NE(error.find("x.wav: " + expected), std::string::npos) << error;
     }

@@ -163,3 +163,22 @@ TEST_F(LevelsTool, ParseReplacesTheTargetOnlyWithAGoodConversion) {
     EXPECT_EQ(unknown.exitCode, 1);
     EXPECT_NE(unknown.err.find("GameData/NoSuchSource"), std::string::npos) << unknown.err;
 }
+
+// An empty source is no level file; the target and a file of someone else's beside it stay.
+TEST_F(LevelsTool, ParseOfAnEmptySourceIsAnErrorAndTouchesNothing) {
+    const fs::path target = root_ / "out/Level.json";
+    Write(target, "[{\"lvId\":0,\"arrange2DList\":[[0,0,-1,-1]]}]\n");
+    Write(target.string() + ".part", "someone else's draft");
+    for (const char* source : {"", "\n"}) {
+        Write(root_ / "GameData/EmptySource.txt", source);
+        ToolRun run = Tool("parse GameData/EmptySource '" + target.string() + "'" + Assets());
+        EXPECT_EQ(run.exitCode, 1) << "source \"" << source << "\": " << run.out;
+        EXPECT_NE(run.err.find("GameData/EmptySource"), std::string::npos) << run.err;
+        EXPECT_EQ(Read(target), "[{\"lvId\":0,\"arrange2DList\":[[0,0,-1,-1]]}]\n");
+        EXPECT_EQ(Read(target.string() + ".part"), "someone else's draft");
+        std::size_t files = 0;
+        for (const auto& entry : fs::directory_iterator(target.parent_path()))
+            files += entry.is_regular_file();
+        EXPECT_EQ(files, 2u) << "a draft was left behind";
+    }
+}

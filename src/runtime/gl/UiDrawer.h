@@ -8,10 +8,9 @@
 // the page: between its background and its buttons.
 //
 //   rt::GlRenderer renderer;
-//   rt::UiDrawer ui(renderer);
 //   for (;;) {                            // one frame
 //       renderer.RenderScene(scene);      // the 3D cameras
-//       ui.Draw(scene);                   // every canvas of the scene, in sort order
+//       renderer.Ui().Draw(scene);        // every canvas of the scene, in sort order
 //       renderer.FinishFrame();           // the diagnostic overlay on top
 //       window.Present();
 //   }
