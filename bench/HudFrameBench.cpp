@@ -60,7 +60,9 @@ void BM_GameFrame(benchmark::State& state, Shown shown) {
 }
 BENCHMARK_CAPTURE(BM_GameFrame, board_only, Shown::Board)->Unit(benchmark::kMillisecond)->Iterations(300);
 BENCHMARK_CAPTURE(BM_GameFrame, with_hud, Shown::Hud)->Unit(benchmark::kMillisecond)->Iterations(300);
-BENCHMARK_CAPTURE(BM_GameFrame, with_settings, Shown::Settings)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK_CAPTURE(BM_GameFrame, with_settings, Shown::Settings)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(300);
 
 // The processor's part of the UI in a frame: laying out every canvas and building the draw list
 // (the event system lays them out once more in the step, for the pointer).

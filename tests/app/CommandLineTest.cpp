@@ -124,7 +124,6 @@ INSTANTIATE_TEST_SUITE_P(
                     BadArgs{{"--screenshot", "x.png"}, RunMode::Sim, "--screenshot"},
                     BadArgs{{"--screenshot"}, RunMode::Game, "--screenshot: missing value"},
                     BadArgs{{"--screenshot="}, RunMode::Game, "--screenshot"},
-                    BadArgs{{"--fps=1"}, RunMode::Game, "--fps"},
-                    BadArgs{{"--fps"}, RunMode::Sim, "--fps"}));
+                    BadArgs{{"--fps=1"}, RunMode::Game, "--fps"}, BadArgs{{"--fps"}, RunMode::Sim, "--fps"}));
 
 }  // namespace

@@ -83,13 +83,33 @@ TEST(ScenarioScriptTest, SetValueIsTheRestOfTheLineAndIntegerWhenItIsOne) {
 TEST(ScenarioScriptTest, BadLinesNameTheProblemAndKeepTheLineNumber) {
     EXPECT_NE(ErrorOf("jump 1 2").find("unknown command 'jump'"), std::string::npos);
     EXPECT_NE(ErrorOf("Start").find("unknown command"), std::string::npos);
-    const char* malformed[] = {
-        "set onlykey",    "start now",      "frames",       "frames -1",          "frames 1.5",
-        "wait",           "wait -0.1",      "wait soon",    "slide 1 2",          "slide 1 2 sideways",
-        "slide a 2 up",   "slide 1 2 up 3", "pointer",      "pointer down 1",     "pointer left 1 2",
-        "pointer up 3 4", "dump all",       "screenshot",   "screenshot # none",  "wait nan",
-        "pointer down inf 2", "wait 1e9",   "press",        "press a b",          "drag 1 2 3 4",
-        "drag 1 2 3 4 0", "drag 1 2 3 x 5"};
+    const char* malformed[] = {"set onlykey",
+                               "start now",
+                               "frames",
+                               "frames -1",
+                               "frames 1.5",
+                               "wait",
+                               "wait -0.1",
+                               "wait soon",
+                               "slide 1 2",
+                               "slide 1 2 sideways",
+                               "slide a 2 up",
+                               "slide 1 2 up 3",
+                               "pointer",
+                               "pointer down 1",
+                               "pointer left 1 2",
+                               "pointer up 3 4",
+                               "dump all",
+                               "screenshot",
+                               "screenshot # none",
+                               "wait nan",
+                               "pointer down inf 2",
+                               "wait 1e9",
+                               "press",
+                               "press a b",
+                               "drag 1 2 3 4",
+                               "drag 1 2 3 4 0",
+                               "drag 1 2 3 x 5"};
     for (const char* line : malformed) EXPECT_NE(ErrorOf(line).find("malformed"), std::string::npos) << line;
 }
 

@@ -163,7 +163,7 @@ void SdlWindow::Handle(const SDL_Event& event, WindowEvents& events, PointerInpu
                 events.quit = true;
             else if (event.key.repeat == 0 && event.key.keysym.sym >= SDLK_a &&
                      event.key.keysym.sym <= SDLK_z)
-                Input::FeedKeyDown(static_cast<char>(event.key.keysym.sym));
+                input.FeedKeyDown(static_cast<char>(event.key.keysym.sym));
             break;
         case SDL_WINDOWEVENT:
             HandleWindowEvent(event, events);
