@@ -124,6 +124,7 @@ private:
         if (arg == "--stats") flag = &result_.stats;
         if (game && arg == "--uncapped") flag = &result_.uncapped;
         if (game && arg == "--fullscreen") flag = &result_.fullscreen;
+        if (game && arg == "--fps") flag = &result_.options.showFps;
         if (!game && arg == "--render") flag = &result_.render;
         if (!flag) return false;
         *flag = true;
@@ -186,7 +187,7 @@ std::string CommandLineUsage(RunMode mode) {
         << " [--assets DIR] [--store FILE] [--seed N] [--screen WxH] [--ads ready|loading|none]"
            " [--reward earned|skipped|player]";
     if (mode == RunMode::Game)
-        out << " [--frames N] [--screenshot FILE] [--stats] [--uncapped] [--fullscreen]";
+        out << " [--frames N] [--screenshot FILE] [--stats] [--uncapped] [--fullscreen] [--fps]";
     else
         out << " [--render] [--stats] [SCRIPT | -]";
     out << "\n\n"
@@ -207,7 +208,8 @@ std::string CommandLineUsage(RunMode mode) {
                "  --screenshot F   write the last frame to the PNG file F\n"
                "  --stats          print start-up, frame times and peak memory as JSON at exit\n"
                "  --uncapped       draw frames as fast as they come instead of 30 a second\n"
-               "  --fullscreen     fill the display\n";
+               "  --fullscreen     fill the display\n"
+               "  --fps            show the frame time and rate from the start (F shows and hides it)\n";
     else
         out << "  --render         draw every frame offscreen at the screen size (for 'screenshot FILE')\n"
                "  --stats          print start-up, frame times and peak memory as JSON at the end\n"

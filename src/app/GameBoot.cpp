@@ -16,6 +16,7 @@
 #include "runtime/Node.h"
 #include "runtime/Runtime.h"
 #include "scene/GameAudioManager.h"
+#include "util/FPSDesp.h"
 
 #ifndef TRUCKLOAD_DEFAULT_ASSETS_DIR
 #define TRUCKLOAD_DEFAULT_ASSETS_DIR "assets"
@@ -108,4 +109,5 @@ void GameBoot::CreateServices(rt::Application& app) {
     services_ = node->AddComponent<PersistentServices>(std::move(backend), testAds);
     adScreens_ = CreateTestAdScreens(app.PersistentScene(), std::move(testAds));
     CreateGameAudio(app.PersistentScene());
+    FPSDesp::Create(app.PersistentScene(), options_.showFps);
 }

@@ -1,6 +1,8 @@
 #pragma once
-// The game scene "GAME", built in code: the board root and its templates, the camera rig, the
-// truck root, the effects, the tutorial finger, the pages and the puzzle controller.
+// The game scene "GAME", built in code: the UI's event system, the board root and its templates,
+// the camera rig, the truck root, the effects, the tutorial finger, the UI camera and canvas with
+// the door caption, the ad break and the pages, and the puzzle controller. Everything it shows is
+// in it: a renderer draws its cameras, then its canvases (runtime/gl/UiDrawer.h).
 #include "runtime/Math.h"
 
 namespace rt {
@@ -45,8 +47,6 @@ inline const rt::Vec3 kSunEulerAngles{52.0f, 28.0f, 0.0f};
 inline constexpr float kSunIntensity = 0.66f;
 inline const rt::Vec3 kAmbientSky{0.50f, 0.52f, 0.58f};
 inline const rt::Vec3 kAmbientGround{0.46f, 0.41f, 0.36f};
-// The clunk caption is placed relative to the middle of the 720 x 1280 canvas.
-inline const rt::Vec3 kClunkCanvasCentre{360.0f, 640.0f, 0.0f};
 inline constexpr int kBonusTemplateCount = 4;
 }  // namespace GameSceneLayout
 

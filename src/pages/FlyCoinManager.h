@@ -58,7 +58,7 @@ public:
 
     // The coin pool under the layer's node, copying kCoinTemplate into the content. Done once.
     // Throws rt::AssetError when the template cannot be loaded.
-    void BuildContent();
+    void BuildContent() override;
 
     FlyCoinManager& FlyCoin(int coinCount, OriginCoinModel originCoin, AimCoinModel aimCoin,
                             std::function<void()> calback);

@@ -51,6 +51,8 @@ TEST_F(GameBootTest, GameSceneWaitsForTheDataThenReplacesTheScene) {
     }
     ASSERT_TRUE(boot.Loader()->DataLoaded());
     EXPECT_GE(frames, 3) << "the data load takes at least three frames";
+    ASSERT_NE(app.ActiveScene(), nullptr);
+    EXPECT_EQ(app.ActiveScene()->Name(), "LOADING") << "the game opens in the loading scene";
     EXPECT_TRUE(app.RunUntil([&boot] { return boot.Loader()->GameSceneActive(); }, 1.0));
     ASSERT_NE(app.ActiveScene(), nullptr);
     EXPECT_EQ(app.ActiveScene()->Name(), "GAME");
@@ -74,7 +76,8 @@ TEST_F(GameBootTest, BrokenDataKeepsTheGameSceneBack) {
     EXPECT_TRUE(boot.Loader()->Failed());
     EXPECT_NE(boot.Loader()->Error().find("GameData/Furniture"), std::string::npos) << boot.Loader()->Error();
     EXPECT_FALSE(boot.Loader()->GameSceneActive());
-    EXPECT_EQ(app.ActiveScene(), nullptr);
+    ASSERT_NE(app.ActiveScene(), nullptr);
+    EXPECT_EQ(app.ActiveScene()->Name(), "LOADING") << "the loading scene stays";
     fs::remove_all(assets);
 }
 
