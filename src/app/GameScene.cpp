@@ -65,6 +65,7 @@ struct GameSceneTemplates {
     const rt::Prefab* effectFlipBonus = nullptr;
     const rt::Prefab* effectCoverLandingOne = nullptr;
     const rt::Prefab* effectCoverLandingTwo = nullptr;
+    const rt::Prefab* learnFinger = nullptr;
 };
 
 GameSceneTemplates LoadTemplates() {
@@ -80,6 +81,7 @@ GameSceneTemplates LoadTemplates() {
     t.effectFlipBonus = &rt::Assets::LoadPrefab("Prefabs/Game/EffectFlipBonus");
     t.effectCoverLandingOne = &rt::Assets::LoadPrefab("Prefabs/Game/EffectCoverLandingOne");
     t.effectCoverLandingTwo = &rt::Assets::LoadPrefab("Prefabs/Game/EffectCoverLandingTwo");
+    t.learnFinger = &rt::Assets::LoadPrefab("Prefabs/Game/LearnFinger");
     return t;
 }
 
@@ -180,17 +182,9 @@ void BuildEffects(rt::Scene& scene, const GameSceneTemplates& templates, GameSce
         InstantiateHidden(*templates.effectCoverLandingTwo, *node);
 }
 
-rt::Node* BuildLearnFinger(rt::Node& learnRoot) {
-    rt::Node* finger = learnRoot.CreateChild("LearnFinger");
-    rt::Node* tip = finger->CreateChild("Tip");
-    AddMesh(*tip, rt::MeshShape::Sphere, rt::Vec3(0.16f), rt::Vec4(1.0f, 0.86f, 0.72f, 1.0f));
-    rt::Node* hand = finger->CreateChild("Hand");
-    hand->SetLocalPosition(rt::Vec3(0.0f, 0.3f, 0.0f));
-    AddMesh(*hand, rt::MeshShape::Box, rt::Vec3(0.16f, 0.5f, 0.16f), rt::Vec4(1.0f, 0.86f, 0.72f, 1.0f));
-    return finger;
-}
-
-void BuildLearn(rt::Scene& scene, GameSceneParts& parts) {
+// The hint's dots are small round beads, so the five of them read as a dotted path; the finger
+// prefab points its tip at the hint's start, as the finger's offset from the dots expects.
+void BuildLearn(rt::Scene& scene, const GameSceneTemplates& templates, GameSceneParts& parts) {
     rt::Node* node = scene.CreateNode("GameLearn");
     parts.learn = node->AddComponent<GameLearnController>();
     rt::Node* learnRoot = node->CreateChild("LearnRoot");
@@ -200,10 +194,10 @@ void BuildLearn(rt::Scene& scene, GameSceneParts& parts) {
         rt::Node* dot = learnRoot->CreateChild("Round" + std::to_string(i));
         dot->SetLocalEulerAngles(rt::Vec3(kLearnDotTilt, 0.0f, 0.0f));
         dot->SetLocalScale(rt::Vec3(0.0f));
-        AddMesh(*dot, rt::MeshShape::Quad, rt::Vec3(0.5f, 0.5f, 0.01f), rt::Vec4(1.0f, 1.0f, 1.0f, 0.9f));
+        AddMesh(*dot, rt::MeshShape::Sphere, rt::Vec3(kLearnDotSize), kLearnDotColor);
         parts.learn->learnRoundList.push_back(dot);
     }
-    parts.learn->learnFinger = BuildLearnFinger(*learnRoot);
+    parts.learn->learnFinger = templates.learnFinger->Instantiate(*learnRoot);
 }
 
 // The event system comes first in the scene, so that button handlers run before the game's update
@@ -353,7 +347,7 @@ void BuildGameScene(rt::Scene& scene) {
     BuildBoardRoots(scene, parts);
     BuildCameraRig(scene, parts);
     BuildEffects(scene, templates, parts);
-    BuildLearn(scene, parts);
+    BuildLearn(scene, templates, parts);
     BuildCanvas(scene, parts);
     GameAudioManager& audio = EnsureGameAudio(scene);
     GameManager* manager = BuildGameManager(scene, templates, parts);

@@ -30,6 +30,9 @@ inline const rt::Vec3 kPassMove{0.9f, 1.8f, -3.4f};
 inline const rt::Vec3 kCarRootLocalPosition{0.0f, 0.0f, 0.0f};
 // The tutorial dots lie flat, so the hint's dots stand right above the two pieces.
 inline constexpr float kLearnDotTilt = 90.0f;
+// Each dot grows to half its size, 0.15 across: a bead with room between it and the next.
+inline constexpr float kLearnDotSize = 0.3f;
+inline const rt::Vec4 kLearnDotColor{1.0f, 0.97f, 0.9f, 1.0f};
 // The look around the board: warm sandy ground that runs to the horizon, a concrete loading pad
 // with a painted edge under the board (where the truck backs up), and a low sun from behind the
 // player's left shoulder whose shadows fall forward and to the right.
