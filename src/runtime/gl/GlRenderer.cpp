@@ -162,10 +162,10 @@ GlRenderer::~GlRenderer() {
         glDeleteBuffers(1, &mesh.vertices);
         glDeleteBuffers(1, &mesh.indices);
     }
-    const GLuint buffers[] = {instanceBuffer_, particleBuffer_, cornerBuffer_};
-    glDeleteBuffers(3, buffers);
-    glDeleteVertexArrays(1, &particleVao_);
-    glDeleteVertexArrays(1, &skyVao_);
+    const GLuint buffers[] = {instanceBuffer_, particleBuffer_, cornerBuffer_, groundBuffer_};
+    glDeleteBuffers(4, buffers);
+    const GLuint arrays[] = {particleVao_, skyVao_, groundVao_};
+    glDeleteVertexArrays(3, arrays);
     glDeleteTextures(1, &shadowTexture_);
     glDeleteFramebuffers(1, &shadowFramebuffer_);
 }
@@ -186,19 +186,17 @@ void GlRenderer::CreatePrograms() {
              m.Uniform("u_shadowStrength"),
              m.Uniform("u_fogColor"),
              m.Uniform("u_fog")};
-    groundProgram_ = ShaderProgram("ground", shaders::kMeshVertex, shaders::kGroundFragment);
-    const ShaderProgram& g = groundProgram_;
-    ground_ = {g.Uniform("u_viewProjection"),
-               g.Uniform("u_shadowMatrix"),
-               g.Uniform("u_normalOffset"),
-               g.Uniform("u_eye"),
-               g.Uniform("u_forward"),
-               g.Uniform("u_toLight"),
-               g.Uniform("u_shadowMap"),
-               g.Uniform("u_litColor"),
-               g.Uniform("u_shadowColor"),
-               g.Uniform("u_fogColor"),
-               g.Uniform("u_fog")};
+    const auto groundUniforms = [](const ShaderProgram& g) {
+        return GroundUniforms{g.Uniform("u_viewProjection"), g.Uniform("u_shadowMatrix"),
+                              g.Uniform("u_normalOffset"),   g.Uniform("u_eye"),
+                              g.Uniform("u_forward"),        g.Uniform("u_shadowMap"),
+                              g.Uniform("u_litColor"),       g.Uniform("u_shadowColor"),
+                              g.Uniform("u_fogColor"),       g.Uniform("u_fog")};
+    };
+    groundProgram_ = ShaderProgram("ground", shaders::kGroundVertex, shaders::kGroundFragment);
+    ground_ = groundUniforms(groundProgram_);
+    groundFogProgram_ = ShaderProgram("ground fog", shaders::kGroundVertex, shaders::kGroundFogFragment);
+    groundFog_ = groundUniforms(groundFogProgram_);
     shadowProgram_ = ShaderProgram("shadow", shaders::kShadowVertex, shaders::kShadowFragment);
     shadowViewProjection_ = shadowProgram_.Uniform("u_lightViewProjection");
     skyProgram_ = ShaderProgram("sky", shaders::kSkyVertex, shaders::kSkyFragment);
@@ -260,6 +258,12 @@ void GlRenderer::CreateMeshes() {
     glBindBuffer(GL_ARRAY_BUFFER, cornerBuffer_);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, reinterpret_cast<const void*>(8 * sizeof(float)));
+    glGenBuffers(1, &groundBuffer_);
+    glGenVertexArrays(1, &groundVao_);
+    glBindVertexArray(groundVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, groundBuffer_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vec3), nullptr);
     glBindVertexArray(0);
 }
 
@@ -307,6 +311,7 @@ void GlRenderer::Render(Scene& scene, const Camera& camera) {
     }
     transparent_.clear();
     particles_.clear();
+    lowestDrawn_ = 1e30f;
     CollectDraws(scene.Root(), camera);
     SortOpaque();
 
@@ -318,8 +323,11 @@ void GlRenderer::Render(Scene& scene, const Camera& camera) {
         DrawShadowMap(shadow);
     }
 
+    const bool sky = camera.clearFlags == CameraClearFlags::Sky;
+    const bool plannedGround =
+        sky && lighting.drawGround && PlanGround(camera, lighting, shadowed ? &shadow : nullptr);
     BindTarget(camera);
-    Clear(camera, lighting);
+    Clear(camera, lighting, plannedGround);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
@@ -331,9 +339,11 @@ void GlRenderer::Render(Scene& scene, const Camera& camera) {
     meshProgram_.Use();
     SetMeshUniforms(camera, viewProjection, lighting, shadowed ? &shadow : nullptr);
     DrawOpaque();
-    if (camera.clearFlags == CameraClearFlags::Sky) {
-        if (lighting.drawGround) DrawGround(viewProjection, lighting, shadowed ? &shadow : nullptr);
-        if (!lighting.drawGround || SeesSky(camera)) DrawSky(camera, viewProjection, lighting);
+    if (sky) {
+        if (lighting.drawGround)
+            DrawGround(viewProjection, lighting, shadowed ? &shadow : nullptr, plannedGround);
+        if (!lighting.drawGround || (!plannedGround && SeesSky(camera)))
+            DrawSky(camera, viewProjection, lighting);
     }
     DrawTransparent();
     DrawParticles(camera, viewProjection);
@@ -391,6 +401,9 @@ void GlRenderer::AddMesh(const MeshRenderer& mesh, const Node& node) {
 
     const int shape = static_cast<int>(mesh.shape);
     const bool visible = SphereInside(planes_, centre, radius);
+    const Vec3 half =
+        0.5f * (glm::abs(linear[0]) * size.x + glm::abs(linear[1]) * size.y + glm::abs(linear[2]) * size.z);
+    if (visible) lowestDrawn_ = std::min(lowestDrawn_, centre.y - half.y);
     if (mesh.color.a >= kOpaqueAlpha) {
         ShapeBatch& batch = batches_[shape];
         if (visible) {
@@ -399,7 +412,7 @@ void GlRenderer::AddMesh(const MeshRenderer& mesh, const Node& node) {
         }
         if (mesh.castShadows) {
             batch.casters.push_back(instance);
-            batch.casterBounds.push_back({centre, radius});
+            batch.casterBounds.push_back({centre, radius, half});
         }
     } else if (visible && mesh.color.a > 0.0f) {
         transparent_.push_back({glm::dot(centre - eye_, forward_), mesh.shape, instance});
@@ -411,6 +424,7 @@ void GlRenderer::AddParticles(const ParticleEffect& effect) {
     for (int i = 0; i < effect.count; ++i) {
         if (!effect.Sample(i, p) || p.size <= 0.0f || p.color.a <= 0.0f) continue;
         if (!SphereInside(planes_, p.position, p.size)) continue;
+        lowestDrawn_ = std::min(lowestDrawn_, p.position.y - 0.5f * p.size);
         particles_.insert(particles_.end(), {p.position.x, p.position.y, p.position.z, p.size, p.color.r,
                                              p.color.g, p.color.b, p.color.a});
     }
@@ -506,8 +520,12 @@ void GlRenderer::DrawShadowMap(const ShadowView& view) {
     for (auto& batch : batches_) {
         std::size_t kept = 0;
         for (std::size_t i = 0; i < batch.casters.size(); ++i)
-            if (batch.casterBounds[i].radius >= smallest) batch.casters[kept++] = batch.casters[i];
+            if (batch.casterBounds[i].radius >= smallest) {
+                batch.casterBounds[kept] = batch.casterBounds[i];
+                batch.casters[kept++] = batch.casters[i];
+            }
         batch.casters.resize(kept);
+        batch.casterBounds.resize(kept);
         mix(batch.casters.data(), kept * sizeof(Instance));
         mix(&kept, sizeof(kept));
     }
@@ -601,14 +619,17 @@ void GlRenderer::BindTarget(const Camera& camera) {
     }
 }
 
-void GlRenderer::Clear(const Camera& camera, const Lighting& lighting) {
+void GlRenderer::Clear(const Camera& camera, const Lighting& lighting, bool plannedGround) {
     glDepthMask(GL_TRUE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     switch (camera.clearFlags) {
-        case CameraClearFlags::Sky:
-            glClearColor(lighting.skyHorizon.r, lighting.skyHorizon.g, lighting.skyHorizon.b, 1.0f);
+        case CameraClearFlags::Sky: {
+            // Where the planned ground leaves the clear, the clear is the ground.
+            const Vec3 c = plannedGround ? GroundColor(lighting, 0.0f) : lighting.skyHorizon;
+            glClearColor(c.r, c.g, c.b, 1.0f);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             break;
+        }
         case CameraClearFlags::SolidColor: {
             const Vec4& c = camera.backgroundColor;
             glClearColor(c.r, c.g, c.b, c.a);
@@ -621,6 +642,39 @@ void GlRenderer::Clear(const Camera& camera, const Lighting& lighting) {
         case CameraClearFlags::Nothing:
             break;
     }
+}
+
+Vec3 GlRenderer::GroundColor(const Lighting& lighting, float shadow) {
+    const float sun = std::max(lighting.toLight.y, 0.0f);
+    return lighting.ground * (lighting.ambientSky + lighting.color * sun * (1.0f - shadow));
+}
+
+bool GlRenderer::PlanGround(const Camera& camera, const Lighting& lighting, const ShadowView* shadow) {
+    footprints_.clear();
+    if (shadow) {
+        // A caster's shadow falls within its box pushed along the light onto the ground (the
+        // box's top and bottom corners bound it), widened by the texels the filter and the
+        // receivers' offset reach.
+        const Vec3 down = -lighting.toLight;
+        const float slant = std::max(-down.y, 1e-3f);
+        const Vec2 run = Vec2(down.x, down.z) / slant;  // along the ground per unit of height
+        const float pad = 4.0f * shadow->texel / slant;
+        for (const auto& batch : batches_)
+            for (const Bounds& b : batch.casterBounds) {
+                const float top = std::max(b.centre.y + b.half.y - lighting.groundHeight, 0.0f);
+                const float bottom = std::max(b.centre.y - b.half.y - lighting.groundHeight, 0.0f);
+                const Vec2 lo = Vec2(b.centre.x, b.centre.z) - Vec2(b.half.x, b.half.z) - Vec2(pad);
+                const Vec2 hi = Vec2(b.centre.x, b.centre.z) + Vec2(b.half.x, b.half.z) + Vec2(pad);
+                footprints_.push_back(
+                    {lo + glm::min(run * top, run * bottom), hi + glm::max(run * top, run * bottom)});
+            }
+    }
+    GroundView view;
+    view.height = lighting.groundHeight;
+    view.reach = 0.5f * kGroundExtent;
+    view.fogStart = lighting.fogStart;
+    view.coverAll = lowestDrawn_ < lighting.groundHeight;
+    return groundPlan_.Build(camera, view, footprints_);
 }
 
 void GlRenderer::SetMeshUniforms(const Camera& camera, const Mat4& viewProjection, const Lighting& lighting,
@@ -681,38 +735,52 @@ void GlRenderer::DrawOpaque() {
     }
 }
 
-void GlRenderer::DrawGround(const Mat4& viewProjection, const Lighting& lighting, const ShadowView* shadow) {
-    Instance ground{};
-    // A quad lies in its xy plane; turned a quarter about x it faces up.
-    const Mat4 model = glm::translate(Mat4(1.0f), Vec3(eye_.x, lighting.groundHeight, eye_.z)) *
-                       glm::mat4_cast(AngleAxis(90.0f, Vec3(1.0f, 0.0f, 0.0f)));
-    Rows(model, ground.model);
-    const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c) ground.normal[r * 4 + c] = normal[c][r];
-    ground.sizeRadius[0] = ground.sizeRadius[1] = kGroundExtent;
-    ground.sizeRadius[2] = 1.0f;
-    ground.color[3] = 1.0f;
+void GlRenderer::DrawGroundTriangles(const ShaderProgram& program, const GroundUniforms& u,
+                                     const Mat4& viewProjection, const Lighting& lighting,
+                                     const ShadowView* shadow, GLint first, std::size_t count) {
+    if (count == 0) return;
+    program.Use();
+    SetUniform(u.viewProjection, viewProjection);
+    SetUniform(u.shadowMatrix, shadow ? shadow->textureMatrix : Mat4(1.0f));
+    SetUniform(u.normalOffset, shadow ? 1.5f * shadow->texel : 0.0f);
+    SetUniform(u.eye, eye_);
+    SetUniform(u.forward, forward_);
+    SetUniform(u.shadowMap, kShadowUnit);
+    SetUniform(u.litColor, GroundColor(lighting, 0.0f));
+    SetUniform(u.shadowColor, GroundColor(lighting, shadow ? lighting.shadowStrength : 0.0f));
+    SetUniform(u.fogColor, lighting.skyHorizon);
+    SetUniform(u.fog, Vec2(lighting.fogStart, 1.0f / (lighting.fogEnd - lighting.fogStart)));
+    glDrawArrays(GL_TRIANGLES, first, static_cast<GLsizei>(count));
+    ++stats_.drawCalls;
+}
 
-    const float sun = std::max(lighting.toLight.y, 0.0f);
-    const Vec3 lit = lighting.ground * (lighting.ambientSky + lighting.color * sun);
-    const Vec3 dark =
-        lighting.ground *
-        (lighting.ambientSky + lighting.color * sun * (1.0f - (shadow ? lighting.shadowStrength : 0.0f)));
-    groundProgram_.Use();
-    SetUniform(ground_.viewProjection, viewProjection);
-    SetUniform(ground_.shadowMatrix, shadow ? shadow->textureMatrix : Mat4(1.0f));
-    SetUniform(ground_.normalOffset, shadow ? 1.5f * shadow->texel : 0.0f);
-    SetUniform(ground_.eye, eye_);
-    SetUniform(ground_.forward, forward_);
-    SetUniform(ground_.toLight, lighting.toLight);
-    SetUniform(ground_.shadowMap, kShadowUnit);
-    SetUniform(ground_.litColor, lit);
-    SetUniform(ground_.shadowColor, shadow ? dark : lit);
-    SetUniform(ground_.fogColor, lighting.skyHorizon);
-    SetUniform(ground_.fog, Vec2(lighting.fogStart, 1.0f / (lighting.fogEnd - lighting.fogStart)));
-    DrawInstances(MeshShape::Quad, &ground, 1, false);
-    --stats_.instances;  // the ground is the background, not a mesh of the scene
+void GlRenderer::DrawGround(const Mat4& viewProjection, const Lighting& lighting, const ShadowView* shadow,
+                            bool planned) {
+    groundVertices_.clear();
+    std::size_t shadowed = 0, plain = 0;
+    if (planned) {
+        const auto& a = groundPlan_.Shadowed();
+        const auto& b = groundPlan_.Plain();
+        groundVertices_.insert(groundVertices_.end(), a.begin(), a.end());
+        groundVertices_.insert(groundVertices_.end(), b.begin(), b.end());
+        shadowed = a.size();
+        plain = b.size();
+    } else {
+        // The whole square around the eye, with the shadow lookup everywhere.
+        const float h = 0.5f * kGroundExtent, y = lighting.groundHeight;
+        const Vec3 p00(eye_.x - h, y, eye_.z - h), p11(eye_.x + h, y, eye_.z + h);
+        const Vec3 p01(p00.x, y, p11.z), p10(p11.x, y, p00.z);
+        groundVertices_.insert(groundVertices_.end(), {p00, p01, p11, p00, p11, p10});
+        shadowed = groundVertices_.size();
+    }
+    if (groundVertices_.empty()) return;
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(groundVao_);
+    Upload(groundBuffer_, groundVertices_.data(), groundVertices_.size() * sizeof(Vec3));
+    DrawGroundTriangles(groundProgram_, ground_, viewProjection, lighting, shadow, 0, shadowed);
+    DrawGroundTriangles(groundFogProgram_, groundFog_, viewProjection, lighting, nullptr,
+                        static_cast<GLint>(shadowed), plain);
+    glEnable(GL_CULL_FACE);
     meshProgram_.Use();
 }
 

@@ -21,6 +21,7 @@
 #include "runtime/Camera.h"
 #include "runtime/MeshRenderer.h"
 #include "runtime/gl/GlApi.h"
+#include "runtime/gl/GroundPlan.h"
 #include "runtime/gl/Overlay.h"
 #include "runtime/gl/Picture.h"
 #include "runtime/gl/PrimitiveMeshes.h"
@@ -69,6 +70,7 @@ private:
     struct Bounds {
         Vec3 centre;
         float radius;
+        Vec3 half;  // of the world-space box around the mesh
     };
     struct ShapeBatch {
         std::vector<Instance> opaque;
@@ -102,27 +104,35 @@ private:
     bool FitShadow(const Camera& camera, const Lighting& lighting, ShadowView& out) const;
     void DrawShadowMap(const ShadowView& view);
     void BindTarget(const Camera& camera);
-    void Clear(const Camera& camera, const Lighting& lighting);
+    void Clear(const Camera& camera, const Lighting& lighting, bool plannedGround);
+    bool PlanGround(const Camera& camera, const Lighting& lighting, const ShadowView* shadow);
+    // The ground's colour with `shadow` (0 to 1) of the direct light taken away, fog aside.
+    static Vec3 GroundColor(const Lighting& lighting, float shadow);
     void SetMeshUniforms(const Camera& camera, const Mat4& viewProjection, const Lighting& lighting,
                          const ShadowView* shadow);
     void DrawInstances(MeshShape shape, const Instance* instances, std::size_t count, bool shadowPass);
     void DrawOpaque();
-    void DrawGround(const Mat4& viewProjection, const Lighting& lighting, const ShadowView* shadow);
+    void DrawGround(const Mat4& viewProjection, const Lighting& lighting, const ShadowView* shadow,
+                    bool planned);
     void DrawSky(const Camera& camera, const Mat4& viewProjection, const Lighting& lighting);
     void DrawTransparent();
     void DrawParticles(const Camera& camera, const Mat4& viewProjection);
     void Upload(GLuint buffer, const void* data, std::size_t bytes);
     GLuint FramebufferOf(const RenderTexture& texture);
 
-    ShaderProgram meshProgram_, groundProgram_, shadowProgram_, skyProgram_, particleProgram_;
+    ShaderProgram meshProgram_, groundProgram_, groundFogProgram_, shadowProgram_, skyProgram_,
+        particleProgram_;
     struct MeshUniforms {
         GLint viewProjection, shadowMatrix, normalOffset, toLight, lightColor, ambientSky, ambientGround, eye,
             forward, shadowMap, shadowStrength, fogColor, fog;
     } mesh_{};
     struct GroundUniforms {
-        GLint viewProjection, shadowMatrix, normalOffset, eye, forward, toLight, shadowMap, litColor,
-            shadowColor, fogColor, fog;
-    } ground_{};
+        GLint viewProjection, shadowMatrix, normalOffset, eye, forward, shadowMap, litColor, shadowColor,
+            fogColor, fog;
+    } ground_{}, groundFog_{};
+    void DrawGroundTriangles(const ShaderProgram& program, const GroundUniforms& u,
+                             const Mat4& viewProjection, const Lighting& lighting, const ShadowView* shadow,
+                             GLint first, std::size_t count);
     GLint shadowViewProjection_ = -1;
     struct SkyUniforms {
         GLint inverseViewProjection, eye, skyTop, skyHorizon, below;
@@ -137,6 +147,8 @@ private:
     GLuint cornerBuffer_ = 0;  // the unit square particles and the sky are drawn from
     GLuint particleVao_ = 0;
     GLuint skyVao_ = 0;
+    GLuint groundVao_ = 0;
+    GLuint groundBuffer_ = 0;
     GLuint shadowTexture_ = 0;
     GLuint shadowFramebuffer_ = 0;
     int shadowSize_ = 0;
@@ -153,6 +165,10 @@ private:
     std::vector<float> particles_;  // x, y, z, size, r, g, b, a per particle
     std::vector<std::pair<float, std::size_t>> order_;
     std::vector<Instance> scratch_;
+    GroundPlan groundPlan_;
+    std::vector<GroundFootprint> footprints_;
+    std::vector<Vec3> groundVertices_;
+    float lowestDrawn_ = 0.0f;  // world y of the lowest point of what this camera draws
     // What CollectDraws is gathering for.
     Vec4 planes_[6];
     Vec3 eye_{0.0f};

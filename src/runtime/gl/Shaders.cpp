@@ -91,8 +91,25 @@ void main() {
 }
 )";
 
-// The ground faces straight up with no highlight, so its light is one of two colours, lit or in
-// shadow, worked out once per frame: the cheapest pixel of the frame, on most of the screen.
+// The ground is given as triangles on its plane in world space; it faces straight up.
+const char* const kGroundVertex = R"(#version 300 es
+layout(location = 0) in vec3 a_position;
+uniform mat4 u_viewProjection;
+uniform mat4 u_shadowMatrix;
+uniform float u_normalOffset;
+uniform vec3 u_eye;
+uniform vec3 u_forward;
+out vec3 v_shadow;
+out float v_depth;
+void main() {
+    v_shadow = (u_shadowMatrix * vec4(a_position + vec3(0.0, u_normalOffset, 0.0), 1.0)).xyz;
+    v_depth = dot(a_position - u_eye, u_forward);
+    gl_Position = u_viewProjection * vec4(a_position, 1.0);
+}
+)";
+
+// With no highlight the ground's light is one of two colours, lit or in shadow, worked out once
+// per frame: the cheapest pixel of the frame, on most of the screen.
 const char* const kGroundFragment = R"(#version 300 es
 precision highp float;
 precision highp sampler2DShadow;
@@ -110,6 +127,19 @@ void main() {
     float lit = inside ? texture(u_shadowMap, c) : 1.0;
     float fog = clamp((v_depth - u_fog.x) * u_fog.y, 0.0, 1.0);
     o_color = vec4(mix(mix(u_shadowColor, u_litColor, lit), u_fogColor, fog), 1.0);
+}
+)";
+
+// The ground where no shadow reaches: the lit colour and the fog.
+const char* const kGroundFogFragment = R"(#version 300 es
+precision highp float;
+in float v_depth;
+uniform vec3 u_litColor;
+uniform vec3 u_fogColor;
+uniform vec2 u_fog;
+out vec4 o_color;
+void main() {
+    o_color = vec4(mix(u_litColor, u_fogColor, clamp((v_depth - u_fog.x) * u_fog.y, 0.0, 1.0)), 1.0);
 }
 )";
 

@@ -1,6 +1,7 @@
 #pragma once
-// The renderer's six small programs (GLSL ES 3.00): lit meshes, the ground, shadow depth, the
-// sky, particles, and the 2D overlay (text, rounded panels, pictures).
+// The renderer's small programs (GLSL ES 3.00): lit meshes, the ground (with its shadows, and
+// with the fog alone), shadow depth, the sky, particles, and the 2D overlay (text, rounded
+// panels, pictures).
 namespace rt::shaders {
 
 // Per-vertex attributes of every mesh, then the per-instance ones.
@@ -15,7 +16,9 @@ enum MeshAttribute {
 
 extern const char* const kMeshVertex;
 extern const char* const kMeshFragment;
+extern const char* const kGroundVertex;
 extern const char* const kGroundFragment;
+extern const char* const kGroundFogFragment;
 extern const char* const kShadowVertex;
 extern const char* const kShadowFragment;
 extern const char* const kSkyVertex;
