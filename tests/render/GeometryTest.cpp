@@ -14,13 +14,16 @@ Vec3 At(const rt::MeshVertex& v, const Vec3& size, float r) {
     return p * glm::max(size - 2.0f * r, Vec3(0.0f)) + n * r;
 }
 
-// Every shape, placed as the shader places it, fills its box, has unit normals, and turns
-// each triangle the way its normals point, so back-face culling keeps the outside.
+// Every shape at every detail level, placed as the shader places it, fills its box, has unit
+// normals, and turns each triangle the way its normals point, so back-face culling keeps the
+// outside.
 TEST(PrimitiveMeshTest, ShapesFillTheUnitBoxFacingOutward) {
-    for (int s = 0; s < rt::kMeshShapeCount; ++s) {
-        const auto shape = static_cast<MeshShape>(s);
-        SCOPED_TRACE("shape " + std::to_string(s));
-        const rt::MeshGeometry g = rt::BuildPrimitive(shape);
+    for (int s = 0; s < rt::kMeshShapeCount * rt::kMeshDetails; ++s) {
+        const auto shape = static_cast<MeshShape>(s % rt::kMeshShapeCount);
+        const int detail = s / rt::kMeshShapeCount;
+        SCOPED_TRACE("shape " + std::to_string(s % rt::kMeshShapeCount) + " detail " +
+                     std::to_string(detail));
+        const rt::MeshGeometry g = rt::BuildPrimitive(shape, detail);
         ASSERT_FALSE(g.indices.empty());
         ASSERT_EQ(g.indices.size() % 3, 0u);
         const Vec3 size = shape == MeshShape::Torus ? Vec3(1.0f, 0.3f, 1.0f) : Vec3(1.0f, 1.5f, 1.0f);
@@ -49,6 +52,26 @@ TEST(PrimitiveMeshTest, ShapesFillTheUnitBoxFacingOutward) {
         }
         EXPECT_EQ(inward, 0);
     }
+}
+
+// Coarser levels have fewer triangles, and a round part takes the coarsest whose outline stays
+// within the tolerance: a small one the coarsest, a large one the finest.
+TEST(PrimitiveMeshTest, DetailLevelsFollowTheSizeOfTheCurve) {
+    for (MeshShape shape :
+         {MeshShape::Cylinder, MeshShape::Cone, MeshShape::Sphere, MeshShape::Capsule, MeshShape::Torus}) {
+        SCOPED_TRACE(static_cast<int>(shape));
+        for (int d = 1; d < rt::kMeshDetails; ++d)
+            EXPECT_LT(rt::BuildPrimitive(shape, d).indices.size(),
+                      rt::BuildPrimitive(shape, d - 1).indices.size());
+        EXPECT_EQ(rt::DetailFor(shape, 2.0f, 0.5f), rt::kMeshDetails - 1);
+        EXPECT_EQ(rt::DetailFor(shape, 8.0f, 0.5f), 1);
+        EXPECT_EQ(rt::DetailFor(shape, 40.0f, 0.5f), 0);
+    }
+    EXPECT_EQ(rt::DetailFor(MeshShape::Box, 1.0f, 100.0f), 0);
+    EXPECT_LT(rt::BuildPrimitive(MeshShape::RoundedBox, 1).indices.size(),
+              rt::BuildPrimitive(MeshShape::RoundedBox, 0).indices.size());
+    EXPECT_EQ(rt::DetailFor(MeshShape::RoundedBox, 0.5f, 0.5f), 1) << "its last levels are the same";
+    EXPECT_EQ(rt::DetailFor(MeshShape::RoundedBox, 20.0f, 0.5f), 0);
 }
 
 TEST(PrimitiveMeshTest, SweepRadiusKeepsRoundShapesRound) {

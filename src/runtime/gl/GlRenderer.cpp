@@ -87,6 +87,25 @@ void FrustumSlice(const Camera& camera, float nearDistance, float farDistance, V
     }
 }
 
+// World radius of the curves of a mesh whose box spans `extent` in the world: what its detail
+// level is chosen by.
+float RoundRadius(const MeshRenderer& mesh, const Vec3& extent, const glm::mat3& linear) {
+    switch (mesh.shape) {
+        case MeshShape::Cylinder:
+        case MeshShape::Cone:
+        case MeshShape::Capsule:
+        case MeshShape::Torus:
+            return 0.5f * std::max(extent.x, extent.z);
+        case MeshShape::Sphere:
+            return 0.5f * std::max({extent.x, extent.y, extent.z});
+        case MeshShape::RoundedBox:
+            return mesh.EffectiveRadius() *
+                   std::max({glm::length(linear[0]), glm::length(linear[1]), glm::length(linear[2])});
+        default:
+            return 0.0f;
+    }
+}
+
 // Whether any corner of the view looks above the horizon; a camera looking down at the ground
 // has no sky to draw.
 bool SeesSky(const Camera& camera) {
@@ -139,8 +158,10 @@ GlRenderer::GlRenderer(const GlRendererOptions& options) {
         options.fontPath.empty() ? Assets::Root() + "/" + kDefaultFont : options.fontPath;
     overlay_ = std::make_unique<Overlay>(font);
     for (auto& batch : batches_) {
-        batch.opaque.reserve(256);
-        batch.depth.reserve(256);
+        for (auto& detail : batch.opaque) {
+            detail.instances.reserve(256);
+            detail.depth.reserve(256);
+        }
         batch.casters.reserve(256);
         batch.casterBounds.reserve(256);
     }
@@ -157,11 +178,12 @@ GlRenderer::~GlRenderer() {
         glDeleteTextures(1, &target->color);
         glDeleteRenderbuffers(1, &target->depth);
     }
-    for (auto& mesh : meshes_) {
-        glDeleteVertexArrays(1, &mesh.vao);
-        glDeleteBuffers(1, &mesh.vertices);
-        glDeleteBuffers(1, &mesh.indices);
-    }
+    for (auto& details : meshes_)
+        for (auto& mesh : details) {
+            glDeleteVertexArrays(1, &mesh.vao);
+            glDeleteBuffers(1, &mesh.vertices);
+            glDeleteBuffers(1, &mesh.indices);
+        }
     const GLuint buffers[] = {instanceBuffer_, particleBuffer_, cornerBuffer_, groundBuffer_};
     glDeleteBuffers(4, buffers);
     const GLuint arrays[] = {particleVao_, skyVao_, groundVao_};
@@ -210,31 +232,33 @@ void GlRenderer::CreatePrograms() {
 
 void GlRenderer::CreateMeshes() {
     glGenBuffers(1, &instanceBuffer_);
-    for (int s = 0; s < kMeshShapeCount; ++s) {
-        const MeshGeometry geometry = BuildPrimitive(static_cast<MeshShape>(s));
-        GpuMesh& mesh = meshes_[s];
-        glGenVertexArrays(1, &mesh.vao);
-        glBindVertexArray(mesh.vao);
-        glGenBuffers(1, &mesh.vertices);
-        glBindBuffer(GL_ARRAY_BUFFER, mesh.vertices);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(geometry.vertices.size() * sizeof(MeshVertex)),
-                     geometry.vertices.data(), GL_STATIC_DRAW);
-        glEnableVertexAttribArray(shaders::kPosition);
-        glVertexAttribPointer(shaders::kPosition, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), nullptr);
-        glEnableVertexAttribArray(shaders::kNormal);
-        glVertexAttribPointer(shaders::kNormal, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                              reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
-        glGenBuffers(1, &mesh.indices);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indices);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                     static_cast<GLsizeiptr>(geometry.indices.size() * sizeof(std::uint16_t)),
-                     geometry.indices.data(), GL_STATIC_DRAW);
-        mesh.indexCount = static_cast<GLsizei>(geometry.indices.size());
-        for (int a = shaders::kModelRow0; a <= shaders::kColor; ++a) {
-            glEnableVertexAttribArray(a);
-            glVertexAttribDivisor(a, 1);
+    for (int s = 0; s < kMeshShapeCount; ++s)
+        for (int d = 0; d < (HasDetails(static_cast<MeshShape>(s)) ? kMeshDetails : 1); ++d) {
+            const MeshGeometry geometry = BuildPrimitive(static_cast<MeshShape>(s), d);
+            GpuMesh& mesh = meshes_[s][d];
+            glGenVertexArrays(1, &mesh.vao);
+            glBindVertexArray(mesh.vao);
+            glGenBuffers(1, &mesh.vertices);
+            glBindBuffer(GL_ARRAY_BUFFER, mesh.vertices);
+            glBufferData(GL_ARRAY_BUFFER,
+                         static_cast<GLsizeiptr>(geometry.vertices.size() * sizeof(MeshVertex)),
+                         geometry.vertices.data(), GL_STATIC_DRAW);
+            glEnableVertexAttribArray(shaders::kPosition);
+            glVertexAttribPointer(shaders::kPosition, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), nullptr);
+            glEnableVertexAttribArray(shaders::kNormal);
+            glVertexAttribPointer(shaders::kNormal, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                                  reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
+            glGenBuffers(1, &mesh.indices);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indices);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                         static_cast<GLsizeiptr>(geometry.indices.size() * sizeof(std::uint16_t)),
+                         geometry.indices.data(), GL_STATIC_DRAW);
+            mesh.indexCount = static_cast<GLsizei>(geometry.indices.size());
+            for (int a = shaders::kModelRow0; a <= shaders::kColor; ++a) {
+                glEnableVertexAttribArray(a);
+                glVertexAttribDivisor(a, 1);
+            }
         }
-    }
 
     // A unit square for particles and a triangle covering the screen for the sky.
     const float corners[] = {-1, -1, 1, -1, -1, 1, 1, 1, -1, -1, 3, -1, -1, 3};
@@ -301,11 +325,18 @@ void GlRenderer::Render(Scene& scene, const Camera& camera) {
     FrustumPlanes(viewProjection, planes_);
     eye_ = camera.GetNode().Position();
     forward_ = camera.GetNode().Rotation() * Vec3(0.0f, 0.0f, 1.0f);
+    orthographic_ = camera.orthographic;
+    const float viewHeight = camera.PixelRect().w;
+    pixelsPerUnit_ = camera.orthographic
+                         ? viewHeight / (2.0f * std::max(camera.orthographicSize, 1e-6f))
+                         : viewHeight / (2.0f * std::tan(camera.fieldOfView * 0.5f * kDeg2Rad));
     light_ = nullptr;
     environment_ = nullptr;
     for (auto& batch : batches_) {
-        batch.opaque.clear();
-        batch.depth.clear();
+        for (auto& detail : batch.opaque) {
+            detail.instances.clear();
+            detail.depth.clear();
+        }
         batch.casters.clear();
         batch.casterBounds.clear();
     }
@@ -401,21 +432,27 @@ void GlRenderer::AddMesh(const MeshRenderer& mesh, const Node& node) {
 
     const int shape = static_cast<int>(mesh.shape);
     const bool visible = SphereInside(planes_, centre, radius);
+    const float round = RoundRadius(mesh, extent, linear);
+    const float depth = glm::dot(centre - eye_, forward_);
+    // Round parts small on the screen take fewer steps around: their outline may stray half a
+    // pixel from the true curve.
+    const float onScreen = orthographic_ ? pixelsPerUnit_ : pixelsPerUnit_ / std::max(depth - radius, 0.05f);
+    const int detail = DetailFor(mesh.shape, round * onScreen, 0.5f);
     const Vec3 half =
         0.5f * (glm::abs(linear[0]) * size.x + glm::abs(linear[1]) * size.y + glm::abs(linear[2]) * size.z);
     if (visible) lowestDrawn_ = std::min(lowestDrawn_, centre.y - half.y);
     if (mesh.color.a >= kOpaqueAlpha) {
         ShapeBatch& batch = batches_[shape];
         if (visible) {
-            batch.opaque.push_back(instance);
-            batch.depth.push_back(glm::dot(centre - eye_, forward_));
+            batch.opaque[detail].instances.push_back(instance);
+            batch.opaque[detail].depth.push_back(depth);
         }
         if (mesh.castShadows) {
             batch.casters.push_back(instance);
-            batch.casterBounds.push_back({centre, radius, half});
+            batch.casterBounds.push_back({centre, radius, half, round});
         }
     } else if (visible && mesh.color.a > 0.0f) {
-        transparent_.push_back({glm::dot(centre - eye_, forward_), mesh.shape, instance});
+        transparent_.push_back({depth, mesh.shape, detail, instance});
     }
 }
 
@@ -431,15 +468,16 @@ void GlRenderer::AddParticles(const ParticleEffect& effect) {
 }
 
 void GlRenderer::SortOpaque() {
-    for (auto& batch : batches_) {
-        if (batch.opaque.size() < 2) continue;
-        order_.clear();
-        for (std::size_t i = 0; i < batch.opaque.size(); ++i) order_.emplace_back(batch.depth[i], i);
-        std::sort(order_.begin(), order_.end());
-        scratch_.clear();
-        for (const auto& [depth, index] : order_) scratch_.push_back(batch.opaque[index]);
-        batch.opaque.swap(scratch_);
-    }
+    for (auto& batch : batches_)
+        for (auto& detail : batch.opaque) {
+            if (detail.instances.size() < 2) continue;
+            order_.clear();
+            for (std::size_t i = 0; i < detail.instances.size(); ++i) order_.emplace_back(detail.depth[i], i);
+            std::sort(order_.begin(), order_.end());
+            scratch_.clear();
+            for (const auto& [depth, index] : order_) scratch_.push_back(detail.instances[index]);
+            detail.instances.swap(scratch_);
+        }
     std::stable_sort(transparent_.begin(), transparent_.end(),
                      [](const TransparentItem& a, const TransparentItem& b) { return a.depth > b.depth; });
 }
@@ -549,10 +587,18 @@ void GlRenderer::DrawShadowMap(const ShadowView& view) {
     glPolygonOffset(1.5f, 2.0f);
     shadowProgram_.Use();
     SetUniform(shadowViewProjection_, view.viewProjection);
+    // Round casters take the steps the map's texels need.
     for (int s = 0; s < kMeshShapeCount; ++s) {
-        const auto& casters = batches_[s].casters;
-        if (casters.empty()) continue;
-        DrawInstances(static_cast<MeshShape>(s), casters.data(), casters.size(), true);
+        const ShapeBatch& batch = batches_[s];
+        for (auto& list : shadowDetails_) list.clear();
+        for (std::size_t i = 0; i < batch.casters.size(); ++i)
+            shadowDetails_[DetailFor(static_cast<MeshShape>(s), batch.casterBounds[i].round / view.texel,
+                                     0.75f)]
+                .push_back(batch.casters[i]);
+        for (int d = 0; d < kMeshDetails; ++d)
+            if (!shadowDetails_[d].empty())
+                DrawInstances(static_cast<MeshShape>(s), d, shadowDetails_[d].data(),
+                              shadowDetails_[d].size(), true);
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     glCullFace(GL_BACK);
@@ -703,9 +749,9 @@ void GlRenderer::Upload(GLuint buffer, const void* data, std::size_t bytes) {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), data, GL_STREAM_DRAW);
 }
 
-void GlRenderer::DrawInstances(MeshShape shape, const Instance* instances, std::size_t count,
+void GlRenderer::DrawInstances(MeshShape shape, int detail, const Instance* instances, std::size_t count,
                                bool shadowPass) {
-    const GpuMesh& mesh = meshes_[static_cast<int>(shape)];
+    const GpuMesh& mesh = meshes_[static_cast<int>(shape)][detail];
     glBindVertexArray(mesh.vao);
     Upload(instanceBuffer_, instances, count * sizeof(Instance));
     const auto field = [](std::size_t floats) {
@@ -729,10 +775,12 @@ void GlRenderer::DrawInstances(MeshShape shape, const Instance* instances, std::
 }
 
 void GlRenderer::DrawOpaque() {
-    for (int s = 0; s < kMeshShapeCount; ++s) {
-        const auto& opaque = batches_[s].opaque;
-        if (!opaque.empty()) DrawInstances(static_cast<MeshShape>(s), opaque.data(), opaque.size(), false);
-    }
+    for (int s = 0; s < kMeshShapeCount; ++s)
+        for (int d = 0; d < kMeshDetails; ++d) {
+            const auto& opaque = batches_[s].opaque[d].instances;
+            if (!opaque.empty())
+                DrawInstances(static_cast<MeshShape>(s), d, opaque.data(), opaque.size(), false);
+        }
 }
 
 void GlRenderer::DrawGroundTriangles(const ShaderProgram& program, const GroundUniforms& u,
@@ -809,10 +857,13 @@ void GlRenderer::DrawTransparent() {
     // Runs of one shape in the sorted order share a draw.
     for (std::size_t start = 0; start < transparent_.size();) {
         std::size_t end = start + 1;
-        while (end < transparent_.size() && transparent_[end].shape == transparent_[start].shape) ++end;
+        while (end < transparent_.size() && transparent_[end].shape == transparent_[start].shape &&
+               transparent_[end].detail == transparent_[start].detail)
+            ++end;
         scratch_.clear();
         for (std::size_t i = start; i < end; ++i) scratch_.push_back(transparent_[i].instance);
-        DrawInstances(transparent_[start].shape, scratch_.data(), scratch_.size(), false);
+        DrawInstances(transparent_[start].shape, transparent_[start].detail, scratch_.data(), scratch_.size(),
+                      false);
         start = end;
     }
     glDepthMask(GL_TRUE);

@@ -70,17 +70,22 @@ private:
     struct Bounds {
         Vec3 centre;
         float radius;
-        Vec3 half;  // of the world-space box around the mesh
+        Vec3 half;    // of the world-space box around the mesh
+        float round;  // world radius of its curves, for its detail level
+    };
+    struct DetailBatch {
+        std::vector<Instance> instances;
+        std::vector<float> depth;  // view depth of each instance, for the front-to-back order
     };
     struct ShapeBatch {
-        std::vector<Instance> opaque;
-        std::vector<float> depth;  // view depth of each opaque instance, for the front-to-back order
+        DetailBatch opaque[kMeshDetails];
         std::vector<Instance> casters;
         std::vector<Bounds> casterBounds;
     };
     struct TransparentItem {
         float depth;
         MeshShape shape;
+        int detail;
         Instance instance;
     };
     struct GpuMesh {
@@ -110,7 +115,8 @@ private:
     static Vec3 GroundColor(const Lighting& lighting, float shadow);
     void SetMeshUniforms(const Camera& camera, const Mat4& viewProjection, const Lighting& lighting,
                          const ShadowView* shadow);
-    void DrawInstances(MeshShape shape, const Instance* instances, std::size_t count, bool shadowPass);
+    void DrawInstances(MeshShape shape, int detail, const Instance* instances, std::size_t count,
+                       bool shadowPass);
     void DrawOpaque();
     void DrawGround(const Mat4& viewProjection, const Lighting& lighting, const ShadowView* shadow,
                     bool planned);
@@ -141,7 +147,7 @@ private:
         GLint viewProjection, right, up;
     } particleUniforms_{};
 
-    GpuMesh meshes_[kMeshShapeCount];
+    GpuMesh meshes_[kMeshShapeCount][kMeshDetails];
     GLuint instanceBuffer_ = 0;
     GLuint particleBuffer_ = 0;
     GLuint cornerBuffer_ = 0;  // the unit square particles and the sky are drawn from
@@ -165,6 +171,7 @@ private:
     std::vector<float> particles_;  // x, y, z, size, r, g, b, a per particle
     std::vector<std::pair<float, std::size_t>> order_;
     std::vector<Instance> scratch_;
+    std::vector<Instance> shadowDetails_[kMeshDetails];
     GroundPlan groundPlan_;
     std::vector<GroundFootprint> footprints_;
     std::vector<Vec3> groundVertices_;
@@ -173,6 +180,8 @@ private:
     Vec4 planes_[6];
     Vec3 eye_{0.0f};
     Vec3 forward_{0.0f, 0.0f, 1.0f};
+    float pixelsPerUnit_ = 1.0f;  // at a view depth of 1 (at any depth when orthographic)
+    bool orthographic_ = false;
     const Light* light_ = nullptr;
     const Environment* environment_ = nullptr;
 };

@@ -22,8 +22,14 @@ struct MeshGeometry {
 };
 
 constexpr int kMeshShapeCount = 9;
+// Detail levels of the round shapes, finest first; the box, wedge and quad have one.
+constexpr int kMeshDetails = 3;
 
-MeshGeometry BuildPrimitive(MeshShape shape);
+MeshGeometry BuildPrimitive(MeshShape shape, int detail = 0);
+bool HasDetails(MeshShape shape);
+// The coarsest detail level whose outline strays at most `tolerance` from the true curve of a
+// round part of `radius` (a rounded box: its corner radius), both in the same units.
+int DetailFor(MeshShape shape, float radius, float tolerance);
 
 // The sweep radius the shader is given for a mesh of this shape and size (see above).
 float SweepRadius(MeshShape shape, const Vec3& size, float roundedBoxRadius);
