@@ -74,6 +74,33 @@ TEST(PrimitiveMeshTest, DetailLevelsFollowTheSizeOfTheCurve) {
     EXPECT_EQ(rt::DetailFor(MeshShape::RoundedBox, 20.0f, 0.5f), 0);
 }
 
+// A box's parts hold exactly the faces asked for; a round shape's parts are its detail levels.
+TEST(PrimitiveMeshTest, ShapeMeshPartsAreFaceSetsAndDetailLevels) {
+    const rt::ShapeMesh box = rt::BuildShapeMesh(MeshShape::Box);
+    ASSERT_EQ(box.parts.size(), static_cast<std::size_t>(rt::kBoxWhole + 1));
+    EXPECT_EQ(box.parts[rt::kBoxWhole].count, 36u);
+    for (int x = -1; x <= 1; ++x)
+        for (int y = -1; y <= 1; ++y)
+            for (int z = -1; z <= 1; ++z) {
+                const int want[3] = {x, y, z};
+                const rt::ShapeMesh::Part part = box.parts[rt::BoxFaceSet(x, y, z)];
+                EXPECT_EQ(part.count, 6u * ((x != 0) + (y != 0) + (z != 0)));
+                for (std::uint32_t i = part.first; i < part.first + part.count; ++i) {
+                    const auto& n = box.geometry.vertices[box.geometry.indices[i]].normal;
+                    for (int a = 0; a < 3; ++a) {
+                        if (n[a] != 0.0f) {
+                            EXPECT_EQ(n[a] > 0.0f ? 1 : -1, want[a]) << x << y << z;
+                        }
+                    }
+                }
+            }
+    const rt::ShapeMesh cylinder = rt::BuildShapeMesh(MeshShape::Cylinder);
+    ASSERT_EQ(cylinder.parts.size(), static_cast<std::size_t>(rt::kMeshDetails));
+    for (int d = 0; d < rt::kMeshDetails; ++d)
+        EXPECT_EQ(cylinder.parts[d].count, rt::BuildPrimitive(MeshShape::Cylinder, d).indices.size());
+    EXPECT_EQ(rt::BuildShapeMesh(MeshShape::Wedge).parts.size(), 1u);
+}
+
 TEST(PrimitiveMeshTest, SweepRadiusKeepsRoundShapesRound) {
     EXPECT_FLOAT_EQ(rt::SweepRadius(MeshShape::Capsule, {0.4f, 2.0f, 0.6f}, 0.0f), 0.2f);
     EXPECT_FLOAT_EQ(rt::SweepRadius(MeshShape::Torus, {1.0f, 0.2f, 1.0f}, 0.0f), 0.1f);

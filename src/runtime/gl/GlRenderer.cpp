@@ -106,6 +106,21 @@ float RoundRadius(const MeshRenderer& mesh, const Vec3& extent, const glm::mat3&
     }
 }
 
+// The box part (see BoxFaceSet) with the faces turned toward a point (`isPoint`: the face's plane
+// lies between it and the box) or a direction, for a box instance given by its normal matrix
+// rows (the transposed inverse of its model matrix) and its size.
+int BoxFacesToward(const float normalRows[12], const float sizeRadius[4], const Vec3& toward, bool isPoint) {
+    int side[3];
+    for (int u = 0; u < 3; ++u) {
+        // The u-th coordinate of `toward` in the box's own frame.
+        const float a =
+            normalRows[u] * toward.x + normalRows[4 + u] * toward.y + normalRows[8 + u] * toward.z;
+        const float plane = isPoint ? 0.5f * sizeRadius[u] : 0.0f;
+        side[u] = a > plane ? 1 : a < -plane ? -1 : 0;
+    }
+    return BoxFaceSet(side[0], side[1], side[2]);
+}
+
 // Whether any corner of the view looks above the horizon; a camera looking down at the ground
 // has no sky to draw.
 bool SeesSky(const Camera& camera) {
@@ -148,6 +163,7 @@ struct GlRenderer::ShadowView {
     Mat4 viewProjection;
     Mat4 textureMatrix;
     float texel;
+    Vec3 travel;  // the way the light goes
 };
 
 GlRenderer::GlRenderer(const GlRendererOptions& options) {
@@ -157,14 +173,19 @@ GlRenderer::GlRenderer(const GlRendererOptions& options) {
     const std::string font =
         options.fontPath.empty() ? Assets::Root() + "/" + kDefaultFont : options.fontPath;
     overlay_ = std::make_unique<Overlay>(font);
-    for (auto& batch : batches_) {
-        for (auto& detail : batch.opaque) {
-            detail.instances.reserve(256);
-            detail.depth.reserve(256);
+    std::size_t parts = 0;
+    for (int s = 0; s < kMeshShapeCount; ++s) {
+        ShapeBatch& batch = batches_[s];
+        batch.opaque.resize(meshes_[s].parts.size());
+        parts = std::max(parts, meshes_[s].parts.size());
+        for (auto& part : batch.opaque) {
+            part.instances.reserve(64);
+            part.depth.reserve(64);
         }
         batch.casters.reserve(256);
         batch.casterBounds.reserve(256);
     }
+    shadowParts_.resize(parts);
     transparent_.reserve(128);
     particles_.reserve(4096);
     order_.reserve(256);
@@ -178,12 +199,11 @@ GlRenderer::~GlRenderer() {
         glDeleteTextures(1, &target->color);
         glDeleteRenderbuffers(1, &target->depth);
     }
-    for (auto& details : meshes_)
-        for (auto& mesh : details) {
-            glDeleteVertexArrays(1, &mesh.vao);
-            glDeleteBuffers(1, &mesh.vertices);
-            glDeleteBuffers(1, &mesh.indices);
-        }
+    for (auto& mesh : meshes_) {
+        glDeleteVertexArrays(1, &mesh.vao);
+        glDeleteBuffers(1, &mesh.vertices);
+        glDeleteBuffers(1, &mesh.indices);
+    }
     const GLuint buffers[] = {instanceBuffer_, particleBuffer_, cornerBuffer_, groundBuffer_};
     glDeleteBuffers(4, buffers);
     const GLuint arrays[] = {particleVao_, skyVao_, groundVao_};
@@ -232,33 +252,32 @@ void GlRenderer::CreatePrograms() {
 
 void GlRenderer::CreateMeshes() {
     glGenBuffers(1, &instanceBuffer_);
-    for (int s = 0; s < kMeshShapeCount; ++s)
-        for (int d = 0; d < (HasDetails(static_cast<MeshShape>(s)) ? kMeshDetails : 1); ++d) {
-            const MeshGeometry geometry = BuildPrimitive(static_cast<MeshShape>(s), d);
-            GpuMesh& mesh = meshes_[s][d];
-            glGenVertexArrays(1, &mesh.vao);
-            glBindVertexArray(mesh.vao);
-            glGenBuffers(1, &mesh.vertices);
-            glBindBuffer(GL_ARRAY_BUFFER, mesh.vertices);
-            glBufferData(GL_ARRAY_BUFFER,
-                         static_cast<GLsizeiptr>(geometry.vertices.size() * sizeof(MeshVertex)),
-                         geometry.vertices.data(), GL_STATIC_DRAW);
-            glEnableVertexAttribArray(shaders::kPosition);
-            glVertexAttribPointer(shaders::kPosition, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), nullptr);
-            glEnableVertexAttribArray(shaders::kNormal);
-            glVertexAttribPointer(shaders::kNormal, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                                  reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
-            glGenBuffers(1, &mesh.indices);
-            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indices);
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                         static_cast<GLsizeiptr>(geometry.indices.size() * sizeof(std::uint16_t)),
-                         geometry.indices.data(), GL_STATIC_DRAW);
-            mesh.indexCount = static_cast<GLsizei>(geometry.indices.size());
-            for (int a = shaders::kModelRow0; a <= shaders::kColor; ++a) {
-                glEnableVertexAttribArray(a);
-                glVertexAttribDivisor(a, 1);
-            }
+    for (int s = 0; s < kMeshShapeCount; ++s) {
+        const ShapeMesh shape = BuildShapeMesh(static_cast<MeshShape>(s));
+        const MeshGeometry& geometry = shape.geometry;
+        GpuMesh& mesh = meshes_[s];
+        mesh.parts = shape.parts;
+        glGenVertexArrays(1, &mesh.vao);
+        glBindVertexArray(mesh.vao);
+        glGenBuffers(1, &mesh.vertices);
+        glBindBuffer(GL_ARRAY_BUFFER, mesh.vertices);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(geometry.vertices.size() * sizeof(MeshVertex)),
+                     geometry.vertices.data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(shaders::kPosition);
+        glVertexAttribPointer(shaders::kPosition, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), nullptr);
+        glEnableVertexAttribArray(shaders::kNormal);
+        glVertexAttribPointer(shaders::kNormal, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
+        glGenBuffers(1, &mesh.indices);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indices);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(geometry.indices.size() * sizeof(std::uint16_t)),
+                     geometry.indices.data(), GL_STATIC_DRAW);
+        for (int a = shaders::kModelRow0; a <= shaders::kColor; ++a) {
+            glEnableVertexAttribArray(a);
+            glVertexAttribDivisor(a, 1);
         }
+    }
 
     // A unit square for particles and a triangle covering the screen for the sky.
     const float corners[] = {-1, -1, 1, -1, -1, 1, 1, 1, -1, -1, 3, -1, -1, 3};
@@ -437,22 +456,28 @@ void GlRenderer::AddMesh(const MeshRenderer& mesh, const Node& node) {
     // Round parts small on the screen take fewer steps around: their outline may stray half a
     // pixel from the true curve.
     const float onScreen = orthographic_ ? pixelsPerUnit_ : pixelsPerUnit_ / std::max(depth - radius, 0.05f);
-    const int detail = DetailFor(mesh.shape, round * onScreen, 0.5f);
+    const bool opaque = mesh.color.a >= kOpaqueAlpha;
+    // A box draws only the faces that can face the camera.
+    int part = DetailFor(mesh.shape, round * onScreen, 0.5f);
+    if (mesh.shape == MeshShape::Box)
+        part = !opaque ? kBoxWhole
+                       : BoxFacesToward(instance.normal, instance.sizeRadius,
+                                        orthographic_ ? -forward_ : eye_ - centre, !orthographic_);
     const Vec3 half =
         0.5f * (glm::abs(linear[0]) * size.x + glm::abs(linear[1]) * size.y + glm::abs(linear[2]) * size.z);
     if (visible) lowestDrawn_ = std::min(lowestDrawn_, centre.y - half.y);
-    if (mesh.color.a >= kOpaqueAlpha) {
+    if (opaque) {
         ShapeBatch& batch = batches_[shape];
         if (visible) {
-            batch.opaque[detail].instances.push_back(instance);
-            batch.opaque[detail].depth.push_back(depth);
+            batch.opaque[part].instances.push_back(instance);
+            batch.opaque[part].depth.push_back(depth);
         }
         if (mesh.castShadows) {
             batch.casters.push_back(instance);
             batch.casterBounds.push_back({centre, radius, half, round});
         }
     } else if (visible && mesh.color.a > 0.0f) {
-        transparent_.push_back({depth, mesh.shape, detail, instance});
+        transparent_.push_back({depth, mesh.shape, part, instance});
     }
 }
 
@@ -543,6 +568,7 @@ bool GlRenderer::FitShadow(const Camera& camera, const Lighting& lighting, Shado
     const Mat4 bias = glm::translate(Mat4(1.0f), Vec3(0.5f)) * glm::scale(Mat4(1.0f), Vec3(0.5f));
     out.textureMatrix = bias * out.viewProjection;
     out.texel = texel;
+    out.travel = -lighting.toLight;
     return true;
 }
 
@@ -587,18 +613,23 @@ void GlRenderer::DrawShadowMap(const ShadowView& view) {
     glPolygonOffset(1.5f, 2.0f);
     shadowProgram_.Use();
     SetUniform(shadowViewProjection_, view.viewProjection);
-    // Round casters take the steps the map's texels need.
+    // Round casters take the steps the map's texels need; boxes draw the faces away from the
+    // light, which are all the pass keeps.
     for (int s = 0; s < kMeshShapeCount; ++s) {
+        const auto shape = static_cast<MeshShape>(s);
         const ShapeBatch& batch = batches_[s];
-        for (auto& list : shadowDetails_) list.clear();
-        for (std::size_t i = 0; i < batch.casters.size(); ++i)
-            shadowDetails_[DetailFor(static_cast<MeshShape>(s), batch.casterBounds[i].round / view.texel,
-                                     0.75f)]
-                .push_back(batch.casters[i]);
-        for (int d = 0; d < kMeshDetails; ++d)
-            if (!shadowDetails_[d].empty())
-                DrawInstances(static_cast<MeshShape>(s), d, shadowDetails_[d].data(),
-                              shadowDetails_[d].size(), true);
+        for (auto& list : shadowParts_) list.clear();
+        for (std::size_t i = 0; i < batch.casters.size(); ++i) {
+            const Instance& caster = batch.casters[i];
+            const int part = shape == MeshShape::Box
+                                 ? BoxFacesToward(caster.normal, caster.sizeRadius, view.travel, false)
+                                 : DetailFor(shape, batch.casterBounds[i].round / view.texel, 0.75f);
+            shadowParts_[part].push_back(caster);
+        }
+        for (std::size_t p = 0; p < meshes_[s].parts.size(); ++p)
+            if (!shadowParts_[p].empty())
+                DrawInstances(shape, static_cast<int>(p), shadowParts_[p].data(), shadowParts_[p].size(),
+                              true);
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     glCullFace(GL_BACK);
@@ -749,9 +780,11 @@ void GlRenderer::Upload(GLuint buffer, const void* data, std::size_t bytes) {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), data, GL_STREAM_DRAW);
 }
 
-void GlRenderer::DrawInstances(MeshShape shape, int detail, const Instance* instances, std::size_t count,
+void GlRenderer::DrawInstances(MeshShape shape, int part, const Instance* instances, std::size_t count,
                                bool shadowPass) {
-    const GpuMesh& mesh = meshes_[static_cast<int>(shape)][detail];
+    const GpuMesh& mesh = meshes_[static_cast<int>(shape)];
+    const ShapeMesh::Part range = mesh.parts[static_cast<std::size_t>(part)];
+    if (range.count == 0) return;
     glBindVertexArray(mesh.vao);
     Upload(instanceBuffer_, instances, count * sizeof(Instance));
     const auto field = [](std::size_t floats) {
@@ -764,7 +797,8 @@ void GlRenderer::DrawInstances(MeshShape shape, int detail, const Instance* inst
     }
     glVertexAttribPointer(shaders::kSizeRadius, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), field(24));
     glVertexAttribPointer(shaders::kColor, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), field(28));
-    glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr,
+    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(range.count), GL_UNSIGNED_SHORT,
+                            reinterpret_cast<const void*>(range.first * sizeof(std::uint16_t)),
                             static_cast<GLsizei>(count));
     if (shadowPass) {
         ++stats_.shadowDrawCalls;
@@ -776,7 +810,7 @@ void GlRenderer::DrawInstances(MeshShape shape, int detail, const Instance* inst
 
 void GlRenderer::DrawOpaque() {
     for (int s = 0; s < kMeshShapeCount; ++s)
-        for (int d = 0; d < kMeshDetails; ++d) {
+        for (std::size_t d = 0; d < batches_[s].opaque.size(); ++d) {
             const auto& opaque = batches_[s].opaque[d].instances;
             if (!opaque.empty())
                 DrawInstances(static_cast<MeshShape>(s), d, opaque.data(), opaque.size(), false);
@@ -858,11 +892,11 @@ void GlRenderer::DrawTransparent() {
     for (std::size_t start = 0; start < transparent_.size();) {
         std::size_t end = start + 1;
         while (end < transparent_.size() && transparent_[end].shape == transparent_[start].shape &&
-               transparent_[end].detail == transparent_[start].detail)
+               transparent_[end].part == transparent_[start].part)
             ++end;
         scratch_.clear();
         for (std::size_t i = start; i < end; ++i) scratch_.push_back(transparent_[i].instance);
-        DrawInstances(transparent_[start].shape, transparent_[start].detail, scratch_.data(), scratch_.size(),
+        DrawInstances(transparent_[start].shape, transparent_[start].part, scratch_.data(), scratch_.size(),
                       false);
         start = end;
     }

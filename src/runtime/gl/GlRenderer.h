@@ -73,26 +73,28 @@ private:
         Vec3 half;    // of the world-space box around the mesh
         float round;  // world radius of its curves, for its detail level
     };
-    struct DetailBatch {
+    struct PartBatch {
         std::vector<Instance> instances;
         std::vector<float> depth;  // view depth of each instance, for the front-to-back order
     };
+    // One shape's draws; opaque meshes by the part of the shape's mesh they take (a detail
+    // level, or the faces of a box the camera can see).
     struct ShapeBatch {
-        DetailBatch opaque[kMeshDetails];
+        std::vector<PartBatch> opaque;
         std::vector<Instance> casters;
         std::vector<Bounds> casterBounds;
     };
     struct TransparentItem {
         float depth;
         MeshShape shape;
-        int detail;
+        int part;
         Instance instance;
     };
     struct GpuMesh {
         GLuint vao = 0;
         GLuint vertices = 0;
         GLuint indices = 0;
-        GLsizei indexCount = 0;
+        std::vector<ShapeMesh::Part> parts;
     };
     struct Target;
     struct Lighting;
@@ -115,7 +117,7 @@ private:
     static Vec3 GroundColor(const Lighting& lighting, float shadow);
     void SetMeshUniforms(const Camera& camera, const Mat4& viewProjection, const Lighting& lighting,
                          const ShadowView* shadow);
-    void DrawInstances(MeshShape shape, int detail, const Instance* instances, std::size_t count,
+    void DrawInstances(MeshShape shape, int part, const Instance* instances, std::size_t count,
                        bool shadowPass);
     void DrawOpaque();
     void DrawGround(const Mat4& viewProjection, const Lighting& lighting, const ShadowView* shadow,
@@ -147,7 +149,7 @@ private:
         GLint viewProjection, right, up;
     } particleUniforms_{};
 
-    GpuMesh meshes_[kMeshShapeCount][kMeshDetails];
+    GpuMesh meshes_[kMeshShapeCount];
     GLuint instanceBuffer_ = 0;
     GLuint particleBuffer_ = 0;
     GLuint cornerBuffer_ = 0;  // the unit square particles and the sky are drawn from
@@ -171,7 +173,7 @@ private:
     std::vector<float> particles_;  // x, y, z, size, r, g, b, a per particle
     std::vector<std::pair<float, std::size_t>> order_;
     std::vector<Instance> scratch_;
-    std::vector<Instance> shadowDetails_[kMeshDetails];
+    std::vector<std::vector<Instance>> shadowParts_;  // the casters of one shape by part
     GroundPlan groundPlan_;
     std::vector<GroundFootprint> footprints_;
     std::vector<Vec3> groundVertices_;

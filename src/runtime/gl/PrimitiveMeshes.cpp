@@ -293,6 +293,45 @@ MeshGeometry BuildPrimitive(MeshShape shape, int detail) {
     return g;
 }
 
+int BoxFaceSet(int x, int y, int z) {
+    const auto state = [](int side) { return side > 0 ? 1 : side < 0 ? 2 : 0; };
+    return state(x) + 3 * state(y) + 9 * state(z);
+}
+
+ShapeMesh BuildShapeMesh(MeshShape shape) {
+    ShapeMesh mesh;
+    auto& indices = mesh.geometry.indices;
+    if (shape == MeshShape::Box) {
+        // BuildBox makes face 2a (toward -a) and 2a + 1 (toward +a) of six indices each.
+        mesh.geometry = BuildPrimitive(shape);
+        const std::vector<std::uint16_t> box = indices;
+        indices.clear();
+        for (int set = 0; set < kBoxWhole; ++set) {
+            const auto first = static_cast<std::uint32_t>(indices.size());
+            for (int axis = 0, code = set; axis < 3; ++axis, code /= 3) {
+                if (code % 3 == 0) continue;
+                const int face = 2 * axis + (code % 3 == 1 ? 1 : 0);
+                indices.insert(indices.end(), box.begin() + 6 * face, box.begin() + 6 * face + 6);
+            }
+            mesh.parts.push_back({first, static_cast<std::uint32_t>(indices.size()) - first});
+        }
+        mesh.parts.push_back(
+            {static_cast<std::uint32_t>(indices.size()), static_cast<std::uint32_t>(box.size())});
+        indices.insert(indices.end(), box.begin(), box.end());
+        return mesh;
+    }
+    for (int detail = 0; detail < (HasDetails(shape) ? kMeshDetails : 1); ++detail) {
+        const MeshGeometry level = BuildPrimitive(shape, detail);
+        const auto base = static_cast<std::uint16_t>(mesh.geometry.vertices.size());
+        const auto first = static_cast<std::uint32_t>(indices.size());
+        mesh.geometry.vertices.insert(mesh.geometry.vertices.end(), level.vertices.begin(),
+                                      level.vertices.end());
+        for (std::uint16_t i : level.indices) indices.push_back(static_cast<std::uint16_t>(base + i));
+        mesh.parts.push_back({first, static_cast<std::uint32_t>(level.indices.size())});
+    }
+    return mesh;
+}
+
 float SweepRadius(MeshShape shape, const Vec3& size, float roundedBoxRadius) {
     const Vec3 s = glm::abs(size);
     switch (shape) {
