@@ -75,18 +75,22 @@ TEST(PrimitiveMeshTest, DetailLevelsFollowTheSizeOfTheCurve) {
 }
 
 // A box's parts hold exactly the faces asked for; a round shape's parts are its detail levels.
-TEST(PrimitiveMeshTest, ShapeMeshPartsAreFaceSetsAndDetailLevels) {
-    const rt::ShapeMesh box = rt::BuildShapeMesh(MeshShape::Box);
-    ASSERT_EQ(box.parts.size(), static_cast<std::size_t>(rt::kBoxWhole + 1));
-    EXPECT_EQ(box.parts[rt::kBoxWhole].count, 36u);
+TEST(PrimitiveMeshTest, ShapePartsAreFaceSetsAndDetailLevels) {
+    const std::vector<rt::MeshGeometry> box = rt::BuildShapeParts(MeshShape::Box);
+    ASSERT_EQ(box.size(), static_cast<std::size_t>(rt::kBoxWhole + 1));
+    EXPECT_EQ(box[rt::kBoxWhole].indices.size(), 36u);
+    EXPECT_EQ(box[rt::kBoxWhole].vertices.size(), 24u);
     for (int x = -1; x <= 1; ++x)
         for (int y = -1; y <= 1; ++y)
             for (int z = -1; z <= 1; ++z) {
                 const int want[3] = {x, y, z};
-                const rt::ShapeMesh::Part part = box.parts[rt::BoxFaceSet(x, y, z)];
-                EXPECT_EQ(part.count, 6u * ((x != 0) + (y != 0) + (z != 0)));
-                for (std::uint32_t i = part.first; i < part.first + part.count; ++i) {
-                    const auto& n = box.geometry.vertices[box.geometry.indices[i]].normal;
+                const rt::MeshGeometry& part = box[rt::BoxFaceSet(x, y, z)];
+                const std::size_t faces = (x != 0) + (y != 0) + (z != 0);
+                EXPECT_EQ(part.indices.size(), 6u * faces);
+                EXPECT_EQ(part.vertices.size(), 4u * faces);
+                for (std::uint16_t i : part.indices) {
+                    ASSERT_LT(i, part.vertices.size());
+                    const auto& n = part.vertices[i].normal;
                     for (int a = 0; a < 3; ++a) {
                         if (n[a] != 0.0f) {
                             EXPECT_EQ(n[a] > 0.0f ? 1 : -1, want[a]) << x << y << z;
@@ -94,11 +98,11 @@ TEST(PrimitiveMeshTest, ShapeMeshPartsAreFaceSetsAndDetailLevels) {
                     }
                 }
             }
-    const rt::ShapeMesh cylinder = rt::BuildShapeMesh(MeshShape::Cylinder);
-    ASSERT_EQ(cylinder.parts.size(), static_cast<std::size_t>(rt::kMeshDetails));
+    const std::vector<rt::MeshGeometry> cylinder = rt::BuildShapeParts(MeshShape::Cylinder);
+    ASSERT_EQ(cylinder.size(), static_cast<std::size_t>(rt::kMeshDetails));
     for (int d = 0; d < rt::kMeshDetails; ++d)
-        EXPECT_EQ(cylinder.parts[d].count, rt::BuildPrimitive(MeshShape::Cylinder, d).indices.size());
-    EXPECT_EQ(rt::BuildShapeMesh(MeshShape::Wedge).parts.size(), 1u);
+        EXPECT_EQ(cylinder[d].indices.size(), rt::BuildPrimitive(MeshShape::Cylinder, d).indices.size());
+    EXPECT_EQ(rt::BuildShapeParts(MeshShape::Wedge).size(), 1u);
 }
 
 TEST(PrimitiveMeshTest, SweepRadiusKeepsRoundShapesRound) {

@@ -168,28 +168,18 @@ struct GlRenderer::ShadowView {
 
 GlRenderer::GlRenderer(const GlRendererOptions& options) {
     CreatePrograms();
-    CreateMeshes();
+    CreateBatches();
     CreateShadowMap(1024);
     const std::string font =
         options.fontPath.empty() ? Assets::Root() + "/" + kDefaultFont : options.fontPath;
     overlay_ = std::make_unique<Overlay>(font);
-    std::size_t parts = 0;
-    for (int s = 0; s < kMeshShapeCount; ++s) {
-        ShapeBatch& batch = batches_[s];
-        batch.opaque.resize(meshes_[s].parts.size());
-        parts = std::max(parts, meshes_[s].parts.size());
-        for (auto& part : batch.opaque) {
-            part.instances.reserve(64);
-            part.depth.reserve(64);
-        }
-        batch.casters.reserve(256);
-        batch.casterBounds.reserve(256);
-    }
-    shadowParts_.resize(parts);
+    for (int s = 0; s < kMeshShapeCount; ++s) parts_[s] = BuildShapeParts(static_cast<MeshShape>(s));
+    placements_.reserve(1024);
+    opaque_.reserve(1024);
+    casters_.reserve(1024);
+    casterBounds_.reserve(1024);
     transparent_.reserve(128);
     particles_.reserve(4096);
-    order_.reserve(256);
-    scratch_.reserve(256);
 }
 
 GlRenderer::~GlRenderer() {
@@ -199,15 +189,11 @@ GlRenderer::~GlRenderer() {
         glDeleteTextures(1, &target->color);
         glDeleteRenderbuffers(1, &target->depth);
     }
-    for (auto& mesh : meshes_) {
-        glDeleteVertexArrays(1, &mesh.vao);
-        glDeleteBuffers(1, &mesh.vertices);
-        glDeleteBuffers(1, &mesh.indices);
-    }
-    const GLuint buffers[] = {instanceBuffer_, particleBuffer_, cornerBuffer_, groundBuffer_};
-    glDeleteBuffers(4, buffers);
-    const GLuint arrays[] = {particleVao_, skyVao_, groundVao_};
-    glDeleteVertexArrays(3, arrays);
+    const GLuint buffers[] = {litGpu_.vertices, litGpu_.indices, depthGpu_.vertices, depthGpu_.indices,
+                              particleBuffer_,  cornerBuffer_,   groundBuffer_};
+    glDeleteBuffers(7, buffers);
+    const GLuint arrays[] = {litGpu_.vao, depthGpu_.vao, particleVao_, skyVao_, groundVao_};
+    glDeleteVertexArrays(5, arrays);
     glDeleteTextures(1, &shadowTexture_);
     glDeleteFramebuffers(1, &shadowFramebuffer_);
 }
@@ -250,34 +236,28 @@ void GlRenderer::CreatePrograms() {
                          particleProgram_.Uniform("u_up")};
 }
 
-void GlRenderer::CreateMeshes() {
-    glGenBuffers(1, &instanceBuffer_);
-    for (int s = 0; s < kMeshShapeCount; ++s) {
-        const ShapeMesh shape = BuildShapeMesh(static_cast<MeshShape>(s));
-        const MeshGeometry& geometry = shape.geometry;
-        GpuMesh& mesh = meshes_[s];
-        mesh.parts = shape.parts;
-        glGenVertexArrays(1, &mesh.vao);
-        glBindVertexArray(mesh.vao);
-        glGenBuffers(1, &mesh.vertices);
-        glBindBuffer(GL_ARRAY_BUFFER, mesh.vertices);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(geometry.vertices.size() * sizeof(MeshVertex)),
-                     geometry.vertices.data(), GL_STATIC_DRAW);
-        glEnableVertexAttribArray(shaders::kPosition);
-        glVertexAttribPointer(shaders::kPosition, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), nullptr);
-        glEnableVertexAttribArray(shaders::kNormal);
-        glVertexAttribPointer(shaders::kNormal, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                              reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
-        glGenBuffers(1, &mesh.indices);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indices);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                     static_cast<GLsizeiptr>(geometry.indices.size() * sizeof(std::uint16_t)),
-                     geometry.indices.data(), GL_STATIC_DRAW);
-        for (int a = shaders::kModelRow0; a <= shaders::kColor; ++a) {
-            glEnableVertexAttribArray(a);
-            glVertexAttribDivisor(a, 1);
-        }
-    }
+void GlRenderer::CreateBatches() {
+    const auto create = [](GpuBatch& gpu) {
+        glGenVertexArrays(1, &gpu.vao);
+        glBindVertexArray(gpu.vao);
+        glGenBuffers(1, &gpu.vertices);
+        glGenBuffers(1, &gpu.indices);
+        glBindBuffer(GL_ARRAY_BUFFER, gpu.vertices);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indices);
+    };
+    create(litGpu_);
+    const auto field = [](std::size_t offset) { return reinterpret_cast<const void*>(offset); };
+    glEnableVertexAttribArray(shaders::kPositionShine);
+    glVertexAttribPointer(shaders::kPositionShine, 4, GL_FLOAT, GL_FALSE, sizeof(LitVertex), nullptr);
+    glEnableVertexAttribArray(shaders::kNormal);
+    glVertexAttribPointer(shaders::kNormal, 3, GL_FLOAT, GL_FALSE, sizeof(LitVertex),
+                          field(offsetof(LitVertex, normal)));
+    glEnableVertexAttribArray(shaders::kColor);
+    glVertexAttribPointer(shaders::kColor, 4, GL_FLOAT, GL_FALSE, sizeof(LitVertex),
+                          field(offsetof(LitVertex, color)));
+    create(depthGpu_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 3 * sizeof(float), nullptr);
 
     // A unit square for particles and a triangle covering the screen for the sky.
     const float corners[] = {-1, -1, 1, -1, -1, 1, 1, 1, -1, -1, 3, -1, -1, 3};
@@ -351,19 +331,15 @@ void GlRenderer::Render(Scene& scene, const Camera& camera) {
                          : viewHeight / (2.0f * std::tan(camera.fieldOfView * 0.5f * kDeg2Rad));
     light_ = nullptr;
     environment_ = nullptr;
-    for (auto& batch : batches_) {
-        for (auto& detail : batch.opaque) {
-            detail.instances.clear();
-            detail.depth.clear();
-        }
-        batch.casters.clear();
-        batch.casterBounds.clear();
-    }
+    placements_.clear();
+    opaque_.clear();
+    casters_.clear();
+    casterBounds_.clear();
     transparent_.clear();
     particles_.clear();
     lowestDrawn_ = 1e30f;
     CollectDraws(scene.Root(), camera);
-    SortOpaque();
+    SortDraws();
 
     const Lighting lighting = CurrentLighting();
     ShadowView shadow{};
@@ -434,7 +410,7 @@ void GlRenderer::AddMesh(const MeshRenderer& mesh, const Node& node) {
                       glm::length(linear[2]) * size.z);
     const float radius = 0.5f * glm::length(extent);
 
-    Instance instance;
+    MeshPlacement instance;
     Rows(model, instance.model);
     for (int r = 0; r < 3; ++r) {
         instance.normal[r * 4 + 0] = normal[0][r];
@@ -449,36 +425,31 @@ void GlRenderer::AddMesh(const MeshRenderer& mesh, const Node& node) {
     instance.sizeRadius[3] = SweepRadius(mesh.shape, size, mesh.EffectiveRadius());
     std::memcpy(instance.color, &mesh.color[0], sizeof(instance.color));
 
-    const int shape = static_cast<int>(mesh.shape);
     const bool visible = SphereInside(planes_, centre, radius);
+    const bool opaque = mesh.color.a >= kOpaqueAlpha;
+    const bool casts = opaque && mesh.castShadows;
+    if (!casts && !(visible && mesh.color.a > 0.0f)) return;
     const float round = RoundRadius(mesh, extent, linear);
     const float depth = glm::dot(centre - eye_, forward_);
+    const auto index = static_cast<std::uint32_t>(placements_.size());
+    placements_.push_back(instance);
+    const Vec3 half =
+        0.5f * (glm::abs(linear[0]) * size.x + glm::abs(linear[1]) * size.y + glm::abs(linear[2]) * size.z);
+    if (casts) {
+        casters_.push_back({0.0f, mesh.shape, 0, index});
+        casterBounds_.push_back({centre, radius, half, round});
+    }
+    if (!visible) return;
+    lowestDrawn_ = std::min(lowestDrawn_, centre.y - half.y);
     // Round parts small on the screen take fewer steps around: their outline may stray half a
-    // pixel from the true curve.
+    // pixel from the true curve. A box draws only the faces that can face the camera.
     const float onScreen = orthographic_ ? pixelsPerUnit_ : pixelsPerUnit_ / std::max(depth - radius, 0.05f);
-    const bool opaque = mesh.color.a >= kOpaqueAlpha;
-    // A box draws only the faces that can face the camera.
     int part = DetailFor(mesh.shape, round * onScreen, 0.5f);
     if (mesh.shape == MeshShape::Box)
         part = !opaque ? kBoxWhole
                        : BoxFacesToward(instance.normal, instance.sizeRadius,
                                         orthographic_ ? -forward_ : eye_ - centre, !orthographic_);
-    const Vec3 half =
-        0.5f * (glm::abs(linear[0]) * size.x + glm::abs(linear[1]) * size.y + glm::abs(linear[2]) * size.z);
-    if (visible) lowestDrawn_ = std::min(lowestDrawn_, centre.y - half.y);
-    if (opaque) {
-        ShapeBatch& batch = batches_[shape];
-        if (visible) {
-            batch.opaque[part].instances.push_back(instance);
-            batch.opaque[part].depth.push_back(depth);
-        }
-        if (mesh.castShadows) {
-            batch.casters.push_back(instance);
-            batch.casterBounds.push_back({centre, radius, half, round});
-        }
-    } else if (visible && mesh.color.a > 0.0f) {
-        transparent_.push_back({depth, mesh.shape, part, instance});
-    }
+    (opaque ? opaque_ : transparent_).push_back({depth, mesh.shape, part, index});
 }
 
 void GlRenderer::AddParticles(const ParticleEffect& effect) {
@@ -492,19 +463,13 @@ void GlRenderer::AddParticles(const ParticleEffect& effect) {
     }
 }
 
-void GlRenderer::SortOpaque() {
-    for (auto& batch : batches_)
-        for (auto& detail : batch.opaque) {
-            if (detail.instances.size() < 2) continue;
-            order_.clear();
-            for (std::size_t i = 0; i < detail.instances.size(); ++i) order_.emplace_back(detail.depth[i], i);
-            std::sort(order_.begin(), order_.end());
-            scratch_.clear();
-            for (const auto& [depth, index] : order_) scratch_.push_back(detail.instances[index]);
-            detail.instances.swap(scratch_);
-        }
+// Opaque meshes nearest first, so that the depth test spares the pixels behind them; see-through
+// ones farthest first, to blend over what they cover.
+void GlRenderer::SortDraws() {
+    std::sort(opaque_.begin(), opaque_.end(),
+              [](const DrawItem& a, const DrawItem& b) { return a.depth < b.depth; });
     std::stable_sort(transparent_.begin(), transparent_.end(),
-                     [](const TransparentItem& a, const TransparentItem& b) { return a.depth > b.depth; });
+                     [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
 }
 
 GlRenderer::Lighting GlRenderer::CurrentLighting() const {
@@ -544,15 +509,14 @@ bool GlRenderer::FitShadow(const Camera& camera, const Lighting& lighting, Shado
         viewMax = glm::max(viewMax, l);
     }
     Vec3 castMin(1e30f), castMax(-1e30f);
-    for (const auto& batch : batches_)
-        for (const Bounds& b : batch.casterBounds) {
-            const Vec3 l = basis.ToLight(b.centre);
-            if (l.x + b.radius < viewMin.x || l.x - b.radius > viewMax.x || l.y + b.radius < viewMin.y ||
-                l.y - b.radius > viewMax.y || l.z - b.radius > viewMax.z)
-                continue;
-            castMin = glm::min(castMin, l - Vec3(b.radius));
-            castMax = glm::max(castMax, l + Vec3(b.radius));
-        }
+    for (const Bounds& b : casterBounds_) {
+        const Vec3 l = basis.ToLight(b.centre);
+        if (l.x + b.radius < viewMin.x || l.x - b.radius > viewMax.x || l.y + b.radius < viewMin.y ||
+            l.y - b.radius > viewMax.y || l.z - b.radius > viewMax.z)
+            continue;
+        castMin = glm::min(castMin, l - Vec3(b.radius));
+        castMax = glm::max(castMax, l + Vec3(b.radius));
+    }
     if (castMin.x > castMax.x) return false;
     // Shadows are needed where casters are and the camera looks.
     Vec3 lo(std::max(viewMin.x, castMin.x), std::max(viewMin.y, castMin.y), castMin.z - 0.5f);
@@ -573,30 +537,42 @@ bool GlRenderer::FitShadow(const Camera& camera, const Lighting& lighting, Shado
 }
 
 void GlRenderer::DrawShadowMap(const ShadowView& view) {
-    // Casters smaller than a texel or two leave no shadow worth drawing.
-    const float smallest = 1.0f * view.texel;
+    // Casters smaller than a texel leave no shadow worth drawing.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < casters_.size(); ++i)
+        if (casterBounds_[i].radius >= view.texel) {
+            casterBounds_[kept] = casterBounds_[i];
+            casters_[kept++] = casters_[i];
+        }
+    casters_.resize(kept);
+    casterBounds_.resize(kept);
     std::uint64_t hash = 1469598103934665603ull;
     const auto mix = [&hash](const void* data, std::size_t bytes) {
-        const auto* p = static_cast<const unsigned char*>(data);
-        for (std::size_t i = 0; i < bytes; ++i) hash = (hash ^ p[i]) * 1099511628211ull;
+        for (std::size_t i = 0; i + 8 <= bytes; i += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, static_cast<const char*>(data) + i, 8);
+            hash = (hash ^ word) * 1099511628211ull;
+        }
     };
     mix(&view.viewProjection, sizeof(view.viewProjection));
-    for (auto& batch : batches_) {
-        std::size_t kept = 0;
-        for (std::size_t i = 0; i < batch.casters.size(); ++i)
-            if (batch.casterBounds[i].radius >= smallest) {
-                batch.casterBounds[kept] = batch.casterBounds[i];
-                batch.casters[kept++] = batch.casters[i];
-            }
-        batch.casters.resize(kept);
-        batch.casterBounds.resize(kept);
-        mix(batch.casters.data(), kept * sizeof(Instance));
-        mix(&kept, sizeof(kept));
-    }
+    mix(&kept, sizeof(kept));
+    for (const DrawItem& caster : casters_) mix(&placements_[caster.placement], sizeof(MeshPlacement));
     // Nothing that casts has moved: the map from before still holds.
     if (shadowValid_ && hash == shadowHash_) return;
     shadowHash_ = hash;
     shadowValid_ = true;
+    // Round casters take the steps the map's texels need; boxes draw only the faces away from
+    // the light, which are all the pass keeps; nearest the light first.
+    for (std::size_t i = 0; i < casters_.size(); ++i) {
+        DrawItem& caster = casters_[i];
+        const MeshPlacement& p = placements_[caster.placement];
+        caster.part = caster.shape == MeshShape::Box
+                          ? BoxFacesToward(p.normal, p.sizeRadius, view.travel, false)
+                          : DetailFor(caster.shape, casterBounds_[i].round / view.texel, 0.75f);
+        caster.depth = glm::dot(casterBounds_[i].centre, view.travel);
+    }
+    std::sort(casters_.begin(), casters_.end(),
+              [](const DrawItem& a, const DrawItem& b) { return a.depth < b.depth; });
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
     glViewport(0, 0, shadowSize_, shadowSize_);
     glDisable(GL_SCISSOR_TEST);
@@ -613,24 +589,7 @@ void GlRenderer::DrawShadowMap(const ShadowView& view) {
     glPolygonOffset(1.5f, 2.0f);
     shadowProgram_.Use();
     SetUniform(shadowViewProjection_, view.viewProjection);
-    // Round casters take the steps the map's texels need; boxes draw the faces away from the
-    // light, which are all the pass keeps.
-    for (int s = 0; s < kMeshShapeCount; ++s) {
-        const auto shape = static_cast<MeshShape>(s);
-        const ShapeBatch& batch = batches_[s];
-        for (auto& list : shadowParts_) list.clear();
-        for (std::size_t i = 0; i < batch.casters.size(); ++i) {
-            const Instance& caster = batch.casters[i];
-            const int part = shape == MeshShape::Box
-                                 ? BoxFacesToward(caster.normal, caster.sizeRadius, view.travel, false)
-                                 : DetailFor(shape, batch.casterBounds[i].round / view.texel, 0.75f);
-            shadowParts_[part].push_back(caster);
-        }
-        for (std::size_t p = 0; p < meshes_[s].parts.size(); ++p)
-            if (!shadowParts_[p].empty())
-                DrawInstances(shape, static_cast<int>(p), shadowParts_[p].data(), shadowParts_[p].size(),
-                              true);
-    }
+    DrawBatch(depthBatch_, depthGpu_, casters_, true);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glCullFace(GL_BACK);
 }
@@ -736,15 +695,14 @@ bool GlRenderer::PlanGround(const Camera& camera, const Lighting& lighting, cons
         const float slant = std::max(-down.y, 1e-3f);
         const Vec2 run = Vec2(down.x, down.z) / slant;  // along the ground per unit of height
         const float pad = 4.0f * shadow->texel / slant;
-        for (const auto& batch : batches_)
-            for (const Bounds& b : batch.casterBounds) {
-                const float top = std::max(b.centre.y + b.half.y - lighting.groundHeight, 0.0f);
-                const float bottom = std::max(b.centre.y - b.half.y - lighting.groundHeight, 0.0f);
-                const Vec2 lo = Vec2(b.centre.x, b.centre.z) - Vec2(b.half.x, b.half.z) - Vec2(pad);
-                const Vec2 hi = Vec2(b.centre.x, b.centre.z) + Vec2(b.half.x, b.half.z) + Vec2(pad);
-                footprints_.push_back(
-                    {lo + glm::min(run * top, run * bottom), hi + glm::max(run * top, run * bottom)});
-            }
+        for (const Bounds& b : casterBounds_) {
+            const float top = std::max(b.centre.y + b.half.y - lighting.groundHeight, 0.0f);
+            const float bottom = std::max(b.centre.y - b.half.y - lighting.groundHeight, 0.0f);
+            const Vec2 lo = Vec2(b.centre.x, b.centre.z) - Vec2(b.half.x, b.half.z) - Vec2(pad);
+            const Vec2 hi = Vec2(b.centre.x, b.centre.z) + Vec2(b.half.x, b.half.z) + Vec2(pad);
+            footprints_.push_back(
+                {lo + glm::min(run * top, run * bottom), hi + glm::max(run * top, run * bottom)});
+        }
     }
     GroundView view;
     view.height = lighting.groundHeight;
@@ -780,41 +738,30 @@ void GlRenderer::Upload(GLuint buffer, const void* data, std::size_t bytes) {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), data, GL_STREAM_DRAW);
 }
 
-void GlRenderer::DrawInstances(MeshShape shape, int part, const Instance* instances, std::size_t count,
-                               bool shadowPass) {
-    const GpuMesh& mesh = meshes_[static_cast<int>(shape)];
-    const ShapeMesh::Part range = mesh.parts[static_cast<std::size_t>(part)];
-    if (range.count == 0) return;
-    glBindVertexArray(mesh.vao);
-    Upload(instanceBuffer_, instances, count * sizeof(Instance));
-    const auto field = [](std::size_t floats) {
-        return reinterpret_cast<const void*>(floats * sizeof(float));
-    };
-    for (int r = 0; r < 3; ++r) {
-        glVertexAttribPointer(shaders::kModelRow0 + r, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), field(r * 4));
-        glVertexAttribPointer(shaders::kNormalRow0 + r, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                              field(12 + r * 4));
-    }
-    glVertexAttribPointer(shaders::kSizeRadius, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), field(24));
-    glVertexAttribPointer(shaders::kColor, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), field(28));
-    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(range.count), GL_UNSIGNED_SHORT,
-                            reinterpret_cast<const void*>(range.first * sizeof(std::uint16_t)),
-                            static_cast<GLsizei>(count));
+void GlRenderer::DrawBatch(MeshBatch& batch, const GpuBatch& gpu, const std::vector<DrawItem>& items,
+                           bool shadowPass) {
+    if (items.empty()) return;
+    batch.Clear();
+    for (const DrawItem& item : items)
+        batch.Add(parts_[static_cast<int>(item.shape)][static_cast<std::size_t>(item.part)],
+                  placements_[item.placement]);
+    if (batch.Indices().empty()) return;
+    glBindVertexArray(gpu.vao);
+    Upload(gpu.vertices, batch.Vertices().data(), batch.Vertices().size() * sizeof(float));
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(batch.Indices().size() * sizeof(std::uint32_t)),
+                 batch.Indices().data(), GL_STREAM_DRAW);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.Indices().size()), GL_UNSIGNED_INT, nullptr);
     if (shadowPass) {
         ++stats_.shadowDrawCalls;
     } else {
         ++stats_.drawCalls;
-        stats_.instances += static_cast<int>(count);
+        stats_.instances += static_cast<int>(items.size());
     }
 }
 
 void GlRenderer::DrawOpaque() {
-    for (int s = 0; s < kMeshShapeCount; ++s)
-        for (std::size_t d = 0; d < batches_[s].opaque.size(); ++d) {
-            const auto& opaque = batches_[s].opaque[d].instances;
-            if (!opaque.empty())
-                DrawInstances(static_cast<MeshShape>(s), d, opaque.data(), opaque.size(), false);
-        }
+    DrawBatch(litBatch_, litGpu_, opaque_, false);
 }
 
 void GlRenderer::DrawGroundTriangles(const ShaderProgram& program, const GroundUniforms& u,
@@ -888,18 +835,7 @@ void GlRenderer::DrawTransparent() {
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     meshProgram_.Use();
-    // Runs of one shape in the sorted order share a draw.
-    for (std::size_t start = 0; start < transparent_.size();) {
-        std::size_t end = start + 1;
-        while (end < transparent_.size() && transparent_[end].shape == transparent_[start].shape &&
-               transparent_[end].part == transparent_[start].part)
-            ++end;
-        scratch_.clear();
-        for (std::size_t i = start; i < end; ++i) scratch_.push_back(transparent_[i].instance);
-        DrawInstances(transparent_[start].shape, transparent_[start].part, scratch_.data(), scratch_.size(),
-                      false);
-        start = end;
-    }
+    DrawBatch(litBatch_, litGpu_, transparent_, false);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
 }

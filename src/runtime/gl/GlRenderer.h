@@ -9,10 +9,10 @@
 //   window.Present();
 //
 // One frame of a camera: its shadow map (the scene's light, fitted around what casts shadows
-// within Light::shadowDistance of the camera), its clear, the opaque meshes (one instanced
-// draw per shape, nearest first), the ground and sky when it clears to the sky, the transparent
-// meshes from back to front, then the particles. Meshes are drawn when their node's layer is in
-// the camera's culling mask and their bounds touch its view.
+// within Light::shadowDistance of the camera), its clear, the opaque meshes (nearest first),
+// the ground and sky when it clears to the sky, the transparent meshes from back to front, then
+// the particles. Meshes are drawn when their node's layer is in the camera's culling mask and
+// their bounds touch its view; each pass places its meshes into one batch (see MeshBatch.h).
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -22,6 +22,7 @@
 #include "runtime/MeshRenderer.h"
 #include "runtime/gl/GlApi.h"
 #include "runtime/gl/GroundPlan.h"
+#include "runtime/gl/MeshBatch.h"
 #include "runtime/gl/Overlay.h"
 #include "runtime/gl/Picture.h"
 #include "runtime/gl/PrimitiveMeshes.h"
@@ -61,52 +62,37 @@ public:
     void ReleaseTexture(const RenderTexture& texture);
 
 private:
-    struct Instance {
-        float model[12];
-        float normal[12];
-        float sizeRadius[4];
-        float color[4];
-    };
     struct Bounds {
         Vec3 centre;
         float radius;
         Vec3 half;    // of the world-space box around the mesh
         float round;  // world radius of its curves, for its detail level
     };
-    struct PartBatch {
-        std::vector<Instance> instances;
-        std::vector<float> depth;  // view depth of each instance, for the front-to-back order
-    };
-    // One shape's draws; opaque meshes by the part of the shape's mesh they take (a detail
-    // level, or the faces of a box the camera can see).
-    struct ShapeBatch {
-        std::vector<PartBatch> opaque;
-        std::vector<Instance> casters;
-        std::vector<Bounds> casterBounds;
-    };
-    struct TransparentItem {
+    // A mesh to draw: which of this frame's placements, with which part of its shape's mesh (a
+    // detail level, or the faces of a box that can face the camera).
+    struct DrawItem {
         float depth;
         MeshShape shape;
         int part;
-        Instance instance;
+        std::uint32_t placement;
     };
-    struct GpuMesh {
+    // A batch's buffers on the GPU.
+    struct GpuBatch {
         GLuint vao = 0;
         GLuint vertices = 0;
         GLuint indices = 0;
-        std::vector<ShapeMesh::Part> parts;
     };
     struct Target;
     struct Lighting;
     struct ShadowView;
 
     void CreatePrograms();
-    void CreateMeshes();
+    void CreateBatches();
     void CreateShadowMap(int size);
     void CollectDraws(const Node& node, const Camera& camera);
     void AddMesh(const MeshRenderer& mesh, const Node& node);
     void AddParticles(const ParticleEffect& effect);
-    void SortOpaque();
+    void SortDraws();
     Lighting CurrentLighting() const;
     bool FitShadow(const Camera& camera, const Lighting& lighting, ShadowView& out) const;
     void DrawShadowMap(const ShadowView& view);
@@ -117,8 +103,9 @@ private:
     static Vec3 GroundColor(const Lighting& lighting, float shadow);
     void SetMeshUniforms(const Camera& camera, const Mat4& viewProjection, const Lighting& lighting,
                          const ShadowView* shadow);
-    void DrawInstances(MeshShape shape, int part, const Instance* instances, std::size_t count,
-                       bool shadowPass);
+    // Places the items' meshes into the batch and draws them with the program in use.
+    void DrawBatch(MeshBatch& batch, const GpuBatch& gpu, const std::vector<DrawItem>& items,
+                   bool shadowPass);
     void DrawOpaque();
     void DrawGround(const Mat4& viewProjection, const Lighting& lighting, const ShadowView* shadow,
                     bool planned);
@@ -149,8 +136,8 @@ private:
         GLint viewProjection, right, up;
     } particleUniforms_{};
 
-    GpuMesh meshes_[kMeshShapeCount];
-    GLuint instanceBuffer_ = 0;
+    std::vector<MeshGeometry> parts_[kMeshShapeCount];
+    GpuBatch litGpu_, depthGpu_;
     GLuint particleBuffer_ = 0;
     GLuint cornerBuffer_ = 0;  // the unit square particles and the sky are drawn from
     GLuint particleVao_ = 0;
@@ -168,12 +155,11 @@ private:
     std::unique_ptr<Overlay> overlay_;
 
     // Per-frame lists, kept to reuse their storage.
-    ShapeBatch batches_[kMeshShapeCount];
-    std::vector<TransparentItem> transparent_;
+    std::vector<MeshPlacement> placements_;
+    std::vector<DrawItem> opaque_, transparent_, casters_;
+    std::vector<Bounds> casterBounds_;  // of each of casters_
+    MeshBatch litBatch_{true}, depthBatch_{false};
     std::vector<float> particles_;  // x, y, z, size, r, g, b, a per particle
-    std::vector<std::pair<float, std::size_t>> order_;
-    std::vector<Instance> scratch_;
-    std::vector<std::vector<Instance>> shadowParts_;  // the casters of one shape by part
     GroundPlan groundPlan_;
     std::vector<GroundFootprint> footprints_;
     std::vector<Vec3> groundVertices_;

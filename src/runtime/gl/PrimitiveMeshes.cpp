@@ -298,38 +298,30 @@ int BoxFaceSet(int x, int y, int z) {
     return state(x) + 3 * state(y) + 9 * state(z);
 }
 
-ShapeMesh BuildShapeMesh(MeshShape shape) {
-    ShapeMesh mesh;
-    auto& indices = mesh.geometry.indices;
-    if (shape == MeshShape::Box) {
-        // BuildBox makes face 2a (toward -a) and 2a + 1 (toward +a) of six indices each.
-        mesh.geometry = BuildPrimitive(shape);
-        const std::vector<std::uint16_t> box = indices;
-        indices.clear();
-        for (int set = 0; set < kBoxWhole; ++set) {
-            const auto first = static_cast<std::uint32_t>(indices.size());
-            for (int axis = 0, code = set; axis < 3; ++axis, code /= 3) {
-                if (code % 3 == 0) continue;
-                const int face = 2 * axis + (code % 3 == 1 ? 1 : 0);
-                indices.insert(indices.end(), box.begin() + 6 * face, box.begin() + 6 * face + 6);
-            }
-            mesh.parts.push_back({first, static_cast<std::uint32_t>(indices.size()) - first});
-        }
-        mesh.parts.push_back(
-            {static_cast<std::uint32_t>(indices.size()), static_cast<std::uint32_t>(box.size())});
-        indices.insert(indices.end(), box.begin(), box.end());
-        return mesh;
+std::vector<MeshGeometry> BuildShapeParts(MeshShape shape) {
+    std::vector<MeshGeometry> parts;
+    if (shape != MeshShape::Box) {
+        for (int detail = 0; detail < (HasDetails(shape) ? kMeshDetails : 1); ++detail)
+            parts.push_back(BuildPrimitive(shape, detail));
+        return parts;
     }
-    for (int detail = 0; detail < (HasDetails(shape) ? kMeshDetails : 1); ++detail) {
-        const MeshGeometry level = BuildPrimitive(shape, detail);
-        const auto base = static_cast<std::uint16_t>(mesh.geometry.vertices.size());
-        const auto first = static_cast<std::uint32_t>(indices.size());
-        mesh.geometry.vertices.insert(mesh.geometry.vertices.end(), level.vertices.begin(),
-                                      level.vertices.end());
-        for (std::uint16_t i : level.indices) indices.push_back(static_cast<std::uint16_t>(base + i));
-        mesh.parts.push_back({first, static_cast<std::uint32_t>(level.indices.size())});
+    // BuildBox makes face 2a (toward -a) and 2a + 1 (toward +a) of four vertices and six indices.
+    const MeshGeometry box = BuildPrimitive(shape);
+    const auto addFace = [&](MeshGeometry& part, int face) {
+        const auto base = static_cast<std::uint16_t>(part.vertices.size());
+        part.vertices.insert(part.vertices.end(), box.vertices.begin() + 4 * face,
+                             box.vertices.begin() + 4 * face + 4);
+        for (int i = 0; i < 6; ++i)
+            part.indices.push_back(static_cast<std::uint16_t>(base + box.indices[6 * face + i] - 4 * face));
+    };
+    for (int set = 0; set <= kBoxWhole; ++set) {
+        MeshGeometry part;
+        for (int axis = 0, code = set; axis < 3; ++axis, code /= 3)
+            for (int face = 2 * axis; face < 2 * axis + 2; ++face)
+                if (set == kBoxWhole || code % 3 == (face % 2 == 1 ? 1 : 2)) addFace(part, face);
+        parts.push_back(std::move(part));
     }
-    return mesh;
+    return parts;
 }
 
 float SweepRadius(MeshShape shape, const Vec3& size, float roundedBoxRadius) {

@@ -31,17 +31,10 @@ bool HasDetails(MeshShape shape);
 // round part of `radius` (a rounded box: its corner radius), both in the same units.
 int DetailFor(MeshShape shape, float radius, float tolerance);
 
-// Every variant of a shape the renderer draws, in one vertex and one index list: the detail
+// Every variant of a shape the renderer draws, each with only the vertices it uses: the detail
 // levels of a round shape, finest first; for the box the sets of faces one viewer can see (see
 // BoxFaceSet), then the whole box; one part for the others.
-struct ShapeMesh {
-    struct Part {
-        std::uint32_t first, count;  // a range of the indices
-    };
-    MeshGeometry geometry;
-    std::vector<Part> parts;
-};
-ShapeMesh BuildShapeMesh(MeshShape shape);
+std::vector<MeshGeometry> BuildShapeParts(MeshShape shape);
 
 constexpr int kBoxWhole = 27;  // the box's part with all six faces
 // The box's part with, per axis, the face toward + (1), toward - (-1) or neither (0).

@@ -4,14 +4,11 @@
 // panels, pictures).
 namespace rt::shaders {
 
-// Per-vertex attributes of every mesh, then the per-instance ones.
+// Attributes of a lit mesh vertex (see MeshBatch.h); a depth vertex has the position alone.
 enum MeshAttribute {
-    kPosition = 0,
+    kPositionShine = 0,
     kNormal = 1,
-    kModelRow0 = 2,   // three rows of the model matrix (3x4)
-    kNormalRow0 = 5,  // three rows of the normal matrix; w of the first holds the shine
-    kSizeRadius = 8,  // mesh size and sweep radius
-    kColor = 9,
+    kColor = 2,
 };
 
 extern const char* const kMeshVertex;
