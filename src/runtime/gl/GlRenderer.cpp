@@ -194,8 +194,10 @@ GlRenderer::~GlRenderer() {
     glDeleteBuffers(7, buffers);
     const GLuint arrays[] = {litGpu_.vao, depthGpu_.vao, particleVao_, skyVao_, groundVao_};
     glDeleteVertexArrays(5, arrays);
-    glDeleteTextures(1, &shadowTexture_);
-    glDeleteFramebuffers(1, &shadowFramebuffer_);
+    for (const ShadowLayer& layer : shadowLayers_) {
+        glDeleteTextures(1, &layer.texture);
+        glDeleteFramebuffers(1, &layer.framebuffer);
+    }
 }
 
 void GlRenderer::CreatePrograms() {
@@ -292,29 +294,32 @@ void GlRenderer::CreateBatches() {
 
 void GlRenderer::CreateShadowMap(int size) {
     if (size == shadowSize_) return;
-    shadowValid_ = false;
-    if (!shadowTexture_) glGenTextures(1, &shadowTexture_);
-    if (!shadowFramebuffer_) glGenFramebuffers(1, &shadowFramebuffer_);
+    shadowValid_ = stillValid_ = false;
     shadowSize_ = size;
-    glActiveTexture(GL_TEXTURE0 + kShadowUnit);
-    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
-                 nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glActiveTexture(GL_TEXTURE0);
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
-    const GLenum none = GL_NONE;
-    glDrawBuffers(1, &none);
-    glReadBuffer(GL_NONE);
-    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (status != GL_FRAMEBUFFER_COMPLETE) throw RenderError("the shadow map framebuffer is incomplete");
+    for (ShadowLayer& layer : shadowLayers_) {
+        if (!layer.texture) glGenTextures(1, &layer.texture);
+        if (!layer.framebuffer) glGenFramebuffers(1, &layer.framebuffer);
+        glActiveTexture(GL_TEXTURE0 + kShadowUnit);
+        glBindTexture(GL_TEXTURE_2D, layer.texture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
+                     GL_UNSIGNED_INT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glActiveTexture(GL_TEXTURE0);
+        glBindFramebuffer(GL_FRAMEBUFFER, layer.framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, layer.texture, 0);
+        const GLenum none = GL_NONE;
+        glDrawBuffers(1, &none);
+        glReadBuffer(GL_NONE);
+        const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (status != GL_FRAMEBUFFER_COMPLETE) throw RenderError("the shadow map framebuffer is incomplete");
+    }
+    shadowRead_ = shadowLayers_[0].texture;
 }
 
 void GlRenderer::Render(Scene& scene, const Camera& camera) {
@@ -335,6 +340,7 @@ void GlRenderer::Render(Scene& scene, const Camera& camera) {
     opaque_.clear();
     casters_.clear();
     casterBounds_.clear();
+    casterMeshes_.clear();
     transparent_.clear();
     particles_.clear();
     lowestDrawn_ = 1e30f;
@@ -438,6 +444,7 @@ void GlRenderer::AddMesh(const MeshRenderer& mesh, const Node& node) {
     if (casts) {
         casters_.push_back({0.0f, mesh.shape, 0, index});
         casterBounds_.push_back({centre, radius, half, round});
+        casterMeshes_.push_back(&mesh);
     }
     if (!visible) return;
     lowestDrawn_ = std::min(lowestDrawn_, centre.y - half.y);
@@ -498,7 +505,7 @@ GlRenderer::Lighting GlRenderer::CurrentLighting() const {
     return l;
 }
 
-bool GlRenderer::FitShadow(const Camera& camera, const Lighting& lighting, ShadowView& out) const {
+bool GlRenderer::FitShadow(const Camera& camera, const Lighting& lighting, ShadowView& out) {
     const LightBasis basis(-lighting.toLight);
     Vec3 corners[8];
     FrustumSlice(camera, camera.nearClip, std::min(camera.farClip, lighting.shadowDistance), corners);
@@ -522,6 +529,22 @@ bool GlRenderer::FitShadow(const Camera& camera, const Lighting& lighting, Shado
     Vec3 lo(std::max(viewMin.x, castMin.x), std::max(viewMin.y, castMin.y), castMin.z - 0.5f);
     Vec3 hi(std::min(viewMax.x, castMax.x), std::min(viewMax.y, castMax.y), std::max(viewMax.z, castMax.z));
     if (lo.x >= hi.x || lo.y >= hi.y) return false;
+    // The last box stays while it holds what is needed and is not much larger, so that the layer
+    // of still casters outlives a truck driving by; a new one leaves some room around.
+    const float needed = std::max(hi.x - lo.x, hi.y - lo.y);
+    const bool fits = windowResolution_ == lighting.shadowResolution && windowLight_ == lighting.toLight &&
+                      glm::all(glm::lessThanEqual(windowLo_, lo)) &&
+                      glm::all(glm::greaterThanEqual(windowHi_, hi)) &&
+                      needed >= 0.8f * std::max(windowHi_.x - windowLo_.x, windowHi_.y - windowLo_.y);
+    if (!fits) {
+        const Vec3 room(0.08f * needed, 0.08f * needed, 0.1f * (hi.z - lo.z) + 0.5f);
+        windowLo_ = lo - room;
+        windowHi_ = hi + room;
+        windowLight_ = lighting.toLight;
+        windowResolution_ = lighting.shadowResolution;
+    }
+    lo = windowLo_;
+    hi = windowHi_;
     // Whole texels, so that a moving camera does not make shadow edges crawl.
     const float side = std::max(hi.x - lo.x, hi.y - lo.y);
     const float texel = side / static_cast<float>(lighting.shadowResolution);
@@ -536,50 +559,135 @@ bool GlRenderer::FitShadow(const Camera& camera, const Lighting& lighting, Shado
     return true;
 }
 
+namespace {
+
+class Hasher {
+public:
+    void Mix(const void* data, std::size_t bytes) {
+        for (std::size_t i = 0; i + 8 <= bytes; i += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, static_cast<const char*>(data) + i, 8);
+            hash_ = (hash_ ^ word) * 1099511628211ull;
+        }
+    }
+    std::uint64_t Value() const { return hash_; }
+
+private:
+    std::uint64_t hash_ = 1469598103934665603ull;
+};
+
+// Frames a caster keeps its place before it joins the layer of still casters.
+constexpr int kStillFrames = 8;
+
+}  // namespace
+
 void GlRenderer::DrawShadowMap(const ShadowView& view) {
     // Casters smaller than a texel leave no shadow worth drawing.
     std::size_t kept = 0;
     for (std::size_t i = 0; i < casters_.size(); ++i)
         if (casterBounds_[i].radius >= view.texel) {
             casterBounds_[kept] = casterBounds_[i];
+            casterMeshes_[kept] = casterMeshes_[i];
             casters_[kept++] = casters_[i];
         }
     casters_.resize(kept);
     casterBounds_.resize(kept);
-    std::uint64_t hash = 1469598103934665603ull;
-    const auto mix = [&hash](const void* data, std::size_t bytes) {
-        for (std::size_t i = 0; i + 8 <= bytes; i += 8) {
-            std::uint64_t word;
-            std::memcpy(&word, static_cast<const char*>(data) + i, 8);
-            hash = (hash ^ word) * 1099511628211ull;
-        }
-    };
-    mix(&view.viewProjection, sizeof(view.viewProjection));
-    mix(&kept, sizeof(kept));
-    for (const DrawItem& caster : casters_) mix(&placements_[caster.placement], sizeof(MeshPlacement));
-    // Nothing that casts has moved: the map from before still holds.
-    if (shadowValid_ && hash == shadowHash_) return;
-    shadowHash_ = hash;
+    casterMeshes_.resize(kept);
+    Hasher all;
+    all.Mix(&view.viewProjection, sizeof(view.viewProjection));
+    all.Mix(&kept, sizeof(kept));
+    all.Mix(casterMeshes_.data(), kept * sizeof(const MeshRenderer*));
+    for (const DrawItem& caster : casters_) all.Mix(&placements_[caster.placement], sizeof(MeshPlacement));
+    // Nothing that casts has moved: the map from before still holds, and every caster has kept
+    // still one frame longer.
+    if (shadowValid_ && all.Value() == shadowHash_) {
+        for (CasterRecord& record : casterHistory_) ++record.still;
+        return;
+    }
+    shadowHash_ = all.Value();
     shadowValid_ = true;
+
     // Round casters take the steps the map's texels need; boxes draw only the faces away from
     // the light, which are all the pass keeps; nearest the light first.
+    CountStillFrames();
+    stillCasters_.clear();
+    movingCasters_.clear();
+    Hasher still;
+    still.Mix(&view.viewProjection, sizeof(view.viewProjection));
     for (std::size_t i = 0; i < casters_.size(); ++i) {
-        DrawItem& caster = casters_[i];
+        DrawItem caster = casters_[i];
         const MeshPlacement& p = placements_[caster.placement];
         caster.part = caster.shape == MeshShape::Box
                           ? BoxFacesToward(p.normal, p.sizeRadius, view.travel, false)
                           : DetailFor(caster.shape, casterBounds_[i].round / view.texel, 0.75f);
         caster.depth = glm::dot(casterBounds_[i].centre, view.travel);
+        if (casterRecords_[i].still >= kStillFrames) {
+            stillCasters_.push_back(caster);
+            still.Mix(&p, sizeof(MeshPlacement));
+        } else {
+            movingCasters_.push_back(caster);
+        }
     }
-    std::sort(casters_.begin(), casters_.end(),
+    casterHistory_.swap(casterRecords_);
+    const std::size_t stillCount = stillCasters_.size();
+    still.Mix(&stillCount, sizeof(stillCount));
+    if (!stillValid_ || still.Value() != stillHash_) {
+        DrawCasters(shadowLayers_[1].framebuffer, view, stillCasters_, true);
+        stillHash_ = still.Value();
+        stillValid_ = true;
+    }
+    if (movingCasters_.empty()) {
+        shadowRead_ = shadowLayers_[1].texture;
+        return;
+    }
+    // The moving casters over a copy of the still ones.
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, shadowLayers_[1].framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowLayers_[0].framebuffer);
+    glBlitFramebuffer(0, 0, shadowSize_, shadowSize_, 0, 0, shadowSize_, shadowSize_, GL_DEPTH_BUFFER_BIT,
+                      GL_NEAREST);
+    DrawCasters(shadowLayers_[0].framebuffer, view, movingCasters_, false);
+    shadowRead_ = shadowLayers_[0].texture;
+}
+
+// Carries each caster's count of frames in place over from the last frame into casterRecords_;
+// casters are matched by their mesh, found at the same place in the list while the scene keeps
+// its shape.
+void GlRenderer::CountStillFrames() {
+    casterRecords_.clear();
+    bool indexed = false;
+    for (std::size_t i = 0; i < casters_.size(); ++i) {
+        const MeshRenderer* mesh = casterMeshes_[i];
+        const MeshPlacement& placement = placements_[casters_[i].placement];
+        const CasterRecord* before = nullptr;
+        if (i < casterHistory_.size() && casterHistory_[i].mesh == mesh) {
+            before = &casterHistory_[i];
+        } else {
+            if (!indexed) {
+                historyIndex_.clear();
+                for (std::size_t n = 0; n < casterHistory_.size(); ++n)
+                    historyIndex_.emplace(casterHistory_[n].mesh, n);
+                indexed = true;
+            }
+            if (auto it = historyIndex_.find(mesh); it != historyIndex_.end())
+                before = &casterHistory_[it->second];
+        }
+        const bool same = before && std::memcmp(&before->placement, &placement, sizeof(MeshPlacement)) == 0;
+        casterRecords_.push_back({mesh, placement, same ? before->still + 1 : 0});
+    }
+}
+
+void GlRenderer::DrawCasters(GLuint framebuffer, const ShadowView& view, std::vector<DrawItem>& casters,
+                             bool clear) {
+    std::sort(casters.begin(), casters.end(),
               [](const DrawItem& a, const DrawItem& b) { return a.depth < b.depth; });
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glViewport(0, 0, shadowSize_, shadowSize_);
     glDisable(GL_SCISSOR_TEST);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
+    if (clear) glClear(GL_DEPTH_BUFFER_BIT);
     // The far sides of closed shapes cast the same shadow with half the triangles in view.
     glEnable(GL_CULL_FACE);
     glCullFace(GL_FRONT);
@@ -589,7 +697,7 @@ void GlRenderer::DrawShadowMap(const ShadowView& view) {
     glPolygonOffset(1.5f, 2.0f);
     shadowProgram_.Use();
     SetUniform(shadowViewProjection_, view.viewProjection);
-    DrawBatch(depthBatch_, depthGpu_, casters_, true);
+    DrawBatch(depthBatch_, depthGpu_, casters, true);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glCullFace(GL_BACK);
 }
@@ -729,7 +837,7 @@ void GlRenderer::SetMeshUniforms(const Camera& camera, const Mat4& viewProjectio
     SetUniform(mesh_.fogColor, lighting.skyHorizon);
     SetUniform(mesh_.fog, Vec2(lighting.fogStart, 1.0f / (lighting.fogEnd - lighting.fogStart)));
     glActiveTexture(GL_TEXTURE0 + kShadowUnit);
-    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+    glBindTexture(GL_TEXTURE_2D, shadowRead_);
     glActiveTexture(GL_TEXTURE0);
 }
 

@@ -94,8 +94,10 @@ private:
     void AddParticles(const ParticleEffect& effect);
     void SortDraws();
     Lighting CurrentLighting() const;
-    bool FitShadow(const Camera& camera, const Lighting& lighting, ShadowView& out) const;
+    bool FitShadow(const Camera& camera, const Lighting& lighting, ShadowView& out);
     void DrawShadowMap(const ShadowView& view);
+    void CountStillFrames();
+    void DrawCasters(GLuint framebuffer, const ShadowView& view, std::vector<DrawItem>& casters, bool clear);
     void BindTarget(const Camera& camera);
     void Clear(const Camera& camera, const Lighting& lighting, bool plannedGround);
     bool PlanGround(const Camera& camera, const Lighting& lighting, const ShadowView* shadow);
@@ -144,12 +146,32 @@ private:
     GLuint skyVao_ = 0;
     GLuint groundVao_ = 0;
     GLuint groundBuffer_ = 0;
-    GLuint shadowTexture_ = 0;
-    GLuint shadowFramebuffer_ = 0;
+    // The shadow map: [0] what the receivers read while casters move, [1] the casters that
+    // have kept still (drawn again only when that set or the light's view changes), read alone
+    // when nothing moves.
+    struct ShadowLayer {
+        GLuint texture = 0;
+        GLuint framebuffer = 0;
+    };
+    ShadowLayer shadowLayers_[2];
+    GLuint shadowRead_ = 0;
     int shadowSize_ = 0;
-    // What the shadow map holds, to redraw it only when a caster or the light's view changed.
-    std::uint64_t shadowHash_ = 0;
-    bool shadowValid_ = false;
+    // What each layer holds, to redraw it only when that changed.
+    std::uint64_t shadowHash_ = 0, stillHash_ = 0;
+    bool shadowValid_ = false, stillValid_ = false;
+    // The light-space box the map covers, kept while it fits what is needed.
+    Vec3 windowLo_{0.0f}, windowHi_{0.0f}, windowLight_{0.0f};
+    int windowResolution_ = 0;
+    // Last frame's casters and how many frames each has kept its place.
+    struct CasterRecord {
+        const MeshRenderer* mesh;
+        MeshPlacement placement;
+        int still;
+    };
+    std::vector<CasterRecord> casterHistory_, casterRecords_;
+    std::unordered_map<const MeshRenderer*, std::size_t> historyIndex_;
+    std::vector<const MeshRenderer*> casterMeshes_;  // of each of casters_
+    std::vector<DrawItem> stillCasters_, movingCasters_;
 
     std::unordered_map<const RenderTexture*, std::unique_ptr<Target>> targets_;
     std::unique_ptr<Overlay> overlay_;
