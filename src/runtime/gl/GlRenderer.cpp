@@ -688,6 +688,9 @@ void GlRenderer::DrawCasters(GLuint framebuffer, const ShadowView& view, std::ve
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
     if (clear) glClear(GL_DEPTH_BUFFER_BIT);
+    // A clear border: lookups outside the map clamp to it and read as lit.
+    glScissor(1, 1, shadowSize_ - 2, shadowSize_ - 2);
+    glEnable(GL_SCISSOR_TEST);
     // The far sides of closed shapes cast the same shadow with half the triangles in view.
     glEnable(GL_CULL_FACE);
     glCullFace(GL_FRONT);
@@ -699,6 +702,7 @@ void GlRenderer::DrawCasters(GLuint framebuffer, const ShadowView& view, std::ve
     SetUniform(shadowViewProjection_, view.viewProjection);
     DrawBatch(depthBatch_, depthGpu_, casters, true);
     glDisable(GL_POLYGON_OFFSET_FILL);
+    glDisable(GL_SCISSOR_TEST);
     glCullFace(GL_BACK);
 }
 

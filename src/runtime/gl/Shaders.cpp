@@ -53,13 +53,14 @@ uniform float u_shadowStrength;
 uniform vec3 u_fogColor;
 out vec4 o_color;
 // One comparison filtered across the four nearest texels: a soft edge for one texture lookup,
-// which software rasterisers can afford at full screen.
+// which software rasterisers can afford at full screen. The map's outermost texels are always
+// clear, so that what lies outside it reads as lit.
 float Lit(vec3 c) {
-    if (c.z >= 1.0 || any(lessThan(c.xy, vec2(0.0))) || any(greaterThan(c.xy, vec2(1.0)))) return 1.0;
     return mix(1.0, texture(u_shadowMap, c), u_shadowStrength);
 }
 void main() {
-    vec3 n = normalize(gl_FrontFacing ? v_normal : -v_normal);
+    // Only front faces are drawn (a quad has one each way).
+    vec3 n = normalize(v_normal);
     float facing = dot(n, u_toLight);
     float direct = facing > 0.0 ? facing * Lit(v_shadow) : 0.0;
     vec3 ambient = mix(u_ambientGround, u_ambientSky, n.y * 0.5 + 0.5);
@@ -102,9 +103,7 @@ uniform vec3 u_fogColor;
 uniform vec2 u_fog;
 out vec4 o_color;
 void main() {
-    vec3 c = v_shadow;
-    bool inside = c.z < 1.0 && all(greaterThanEqual(c.xy, vec2(0.0))) && all(lessThanEqual(c.xy, vec2(1.0)));
-    float lit = inside ? texture(u_shadowMap, c) : 1.0;
+    float lit = texture(u_shadowMap, v_shadow);
     float fog = clamp((v_depth - u_fog.x) * u_fog.y, 0.0, 1.0);
     o_color = vec4(mix(mix(u_shadowColor, u_litColor, lit), u_fogColor, fog), 1.0);
 }
