@@ -819,8 +819,12 @@ bool GlRenderer::PlanGround(const Camera& camera, const Lighting& lighting, cons
     GroundView view;
     view.height = lighting.groundHeight;
     view.reach = 0.5f * kGroundExtent;
-    view.fogStart = lighting.fogStart;
+    // The fog shows once it moves a channel by half a step of 255.
+    const Vec3 apart = glm::abs(lighting.skyHorizon - GroundColor(lighting, 0.0f));
+    const float least = 0.5f / 255.0f / std::max({apart.r, apart.g, apart.b, 1e-6f});
+    view.fogStart = least < 1.0f ? lighting.fogStart + least * (lighting.fogEnd - lighting.fogStart) : 1e30f;
     view.coverAll = lowestDrawn_ < lighting.groundHeight;
+    groundCoversAll_ = view.coverAll;
     return groundPlan_.Build(camera, view, footprints_);
 }
 
@@ -918,9 +922,12 @@ void GlRenderer::DrawGround(const Mat4& viewProjection, const Lighting& lighting
     glDisable(GL_CULL_FACE);
     glBindVertexArray(groundVao_);
     Upload(groundBuffer_, groundVertices_.data(), groundVertices_.size() * sizeof(Vec3));
-    DrawGroundTriangles(groundProgram_, ground_, viewProjection, lighting, shadow, 0, shadowed);
+    // The fog's polygon first, under the shadowed cells that overlap it (they have the fog too).
+    if (planned && !groundCoversAll_) glDepthMask(GL_FALSE);
     DrawGroundTriangles(groundFogProgram_, groundFog_, viewProjection, lighting, nullptr,
                         static_cast<GLint>(shadowed), plain);
+    glDepthMask(GL_TRUE);
+    DrawGroundTriangles(groundProgram_, ground_, viewProjection, lighting, shadow, 0, shadowed);
     glEnable(GL_CULL_FACE);
     meshProgram_.Use();
 }

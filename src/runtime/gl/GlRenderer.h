@@ -186,6 +186,7 @@ private:
     std::vector<GroundFootprint> footprints_;
     std::vector<Vec3> groundVertices_;
     float lowestDrawn_ = 0.0f;  // world y of the lowest point of what this camera draws
+    bool groundCoversAll_ = false;
     // What CollectDraws is gathering for.
     Vec4 planes_[6];
     Vec3 eye_{0.0f};

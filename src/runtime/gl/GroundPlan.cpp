@@ -84,24 +84,36 @@ bool GroundPlan::Build(const Camera& camera, const GroundView& ground,
     origin_ = lo;
     cell_ = Vec2(span.x / columns_, span.y / rows_);
 
-    // The fog grows with view depth, which is linear over the plane: a cell is past the fog's
-    // start when one of its corners is.
-    const Node& node = camera.GetNode();
-    const Vec3 eye = node.Position();
-    const Vec3 forward = node.Rotation() * Vec3(0.0f, 0.0f, 1.0f);
-    const auto depth = [&](float x, float z) { return glm::dot(Vec3(x, ground.height, z) - eye, forward); };
     kinds_.assign(static_cast<std::size_t>(columns_) * rows_, kOutside);
     for (int r = 0; r < rows_; ++r)
         for (int c = 0; c < columns_; ++c) {
             const Vec2 a = origin_ + cell_ * Vec2(c, r), b = a + cell_;
-            if (!Overlaps(a, b, q)) continue;
-            const float far = std::max({depth(a.x, a.y), depth(b.x, a.y), depth(a.x, b.y), depth(b.x, b.y)});
-            kinds_[static_cast<std::size_t>(r) * columns_ + c] =
-                ground.coverAll || far > ground.fogStart ? kPlain : kFlat;
+            if (Overlaps(a, b, q))
+                kinds_[static_cast<std::size_t>(r) * columns_ + c] = ground.coverAll ? kPlain : kFlat;
         }
     Mark(shadows);
     Emit();
+    if (!ground.coverAll) Fog(camera, ground, hits);
     return true;
+}
+
+// The ground past the fog's start, one polygon: the view depth is linear over the plane, so the
+// part of the ground in view beyond a depth is the view's four corners cut by a line.
+void GroundPlan::Fog(const Camera& camera, const GroundView& ground, const Vec3 hits[4]) {
+    const Node& node = camera.GetNode();
+    const Vec3 eye = node.Position();
+    const Vec3 forward = node.Rotation() * Vec3(0.0f, 0.0f, 1.0f);
+    const auto beyond = [&](const Vec3& p) { return glm::dot(p - eye, forward) - ground.fogStart; };
+    Vec3 polygon[8];
+    int count = 0;
+    for (int i = 0; i < 4; ++i) {
+        const Vec3& a = hits[i];
+        const Vec3& b = hits[(i + 1) % 4];
+        const float da = beyond(a), db = beyond(b);
+        if (da >= 0.0f) polygon[count++] = a;
+        if ((da >= 0.0f) != (db >= 0.0f)) polygon[count++] = a + (b - a) * (da / (da - db));
+    }
+    for (int i = 1; i + 1 < count; ++i) plain_.insert(plain_.end(), {polygon[0], polygon[i], polygon[i + 1]});
 }
 
 void GroundPlan::Mark(const std::vector<GroundFootprint>& shadows) {

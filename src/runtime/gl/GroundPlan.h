@@ -4,7 +4,7 @@
 // of every shadow and nearer than the fog. A camera that only looks down at the ground (no
 // sky, every corner of its view on the ground within reach) clears to that colour, and the
 // ground is drawn only in the cells of a grid over the ground in view that a shadow may reach
-// (`shadowed`) or the fog does (`plain`).
+// (`shadowed`) and where the fog shows (`plain`), which is drawn first and writes no depth.
 //
 //   GroundPlan plan;
 //   if (plan.Build(camera, ground, footprints)) { clear to the lit colour; draw plan.Shadowed(),
@@ -25,8 +25,9 @@ struct GroundFootprint {
 struct GroundView {
     float height = 0.0f;    // of the ground plane
     float reach = 0.0f;     // half the side of the ground square around the eye
-    float fogStart = 0.0f;  // view depth where the fog begins
-    // Something dips below the ground: every cell is drawn, so that the ground hides it.
+    float fogStart = 0.0f;  // view depth where the fog begins to show
+    // Something dips below the ground: every cell is drawn, `plain` with its depth, so that the
+    // ground hides it.
     bool coverAll = false;
 };
 
@@ -49,6 +50,7 @@ private:
     bool Corners(const Camera& camera, const GroundView& ground, Vec3 hits[4]) const;
     void Mark(const std::vector<GroundFootprint>& shadows);
     void Emit();
+    void Fog(const Camera& camera, const GroundView& ground, const Vec3 hits[4]);
     void Cell(int x0, int x1, int z, std::vector<Vec3>& out) const;
 
     Vec2 origin_{0.0f};
