@@ -41,7 +41,7 @@ public:
     const std::vector<Vec3>& Shadowed() const { return shadowed_; }
     const std::vector<Vec3>& Plain() const { return plain_; }
 
-    static constexpr int kCells = 40;  // along the longer side of the ground in view
+    static constexpr int kCells = 64;  // along the longer side of the ground in view
 
 private:
     // Out of view; the clear colour; drawn without and with the shadow lookup.
