@@ -11,7 +11,7 @@ namespace {
 // detail level of a round shape has fewer, for round parts that are small on the screen.
 constexpr int kRoundSteps[kMeshDetails] = {16, 12, 8};  // around a cylinder, cone, torus or capsule
 constexpr int kSphereSteps[kMeshDetails] = {8, 6, 4};   // from pole to pole
-constexpr int kCornerSteps[kMeshDetails] = {2, 1, 1};   // along each rounded edge of a rounded box
+constexpr int kCornerSteps[kMeshDetails] = {4, 2, 2};   // a quarter turn of a rounded box's edge
 constexpr int kTorusSteps[kMeshDetails] = {8, 8, 4};    // around the tube
 constexpr int kMaxSteps = 16;
 
@@ -91,44 +91,62 @@ void BuildBox(Builder& b) {
         }
 }
 
-// Grid coordinate i of a rounded-box face: which half (sign of the inner corner) and where on
-// the rounded part (from -1 at the far edge through 0, repeated at the flat middle, to 1).
-void RoundedGridStep(int i, int steps, float& side, float& t) {
-    if (i <= steps) {
-        side = -1.0f;
-        t = -1.0f + static_cast<float>(i) / steps;
-    } else {
-        side = 1.0f;
-        t = static_cast<float>(i - steps - 1) / steps;
-    }
-}
-
+// A rounded box is the box swept by a ball: flat faces, a quarter of a cylinder along each edge
+// and an eighth of a sphere at each corner, all on the skeleton box [-0.5, 0.5]³. The curves
+// take `steps` steps a quarter turn; a normal between two axes goes from one to the other as
+// normalize((steps - k) a + k b), the same along an edge and at the corners it meets.
 void BuildRoundedBox(Builder& b, const Detail& d) {
-    constexpr int kMaxGrid = 2 * kCornerSteps[0] + 2;
-    const int n = 2 * d.corner + 2;
+    const int steps = d.corner;
     constexpr float kSampleRadius = 0.25f;
+    const auto axisVector = [](int axis, float sign) {
+        Vec3 v(0.0f);
+        v[axis] = sign;
+        return v;
+    };
     for (int axis = 0; axis < 3; ++axis)
         for (float sign : {-1.0f, 1.0f}) {
             const int u = (axis + 1) % 3, v = (axis + 2) % 3;
-            std::uint16_t ids[kMaxGrid][kMaxGrid];
-            for (int i = 0; i < n; ++i)
-                for (int j = 0; j < n; ++j) {
-                    float sideU, tu, sideV, tv;
-                    RoundedGridStep(i, d.corner, sideU, tu);
-                    RoundedGridStep(j, d.corner, sideV, tv);
-                    Vec3 p(0.0f), cube(0.0f);
-                    p[axis] = 0.5f * sign;
-                    p[u] = 0.5f * sideU;
-                    p[v] = 0.5f * sideV;
-                    cube[axis] = sign;
-                    cube[u] = tu;
-                    cube[v] = tv;
-                    ids[i][j] = b.Vertex(p, cube);
-                }
-            for (int i = 0; i + 1 < n; ++i)
-                for (int j = 0; j + 1 < n; ++j)
-                    b.Quad(ids[i][j], ids[i + 1][j], ids[i + 1][j + 1], ids[i][j + 1], kSampleRadius);
+            const Vec3 n = axisVector(axis, sign);
+            std::uint16_t ids[4];
+            const float su[4] = {-0.5f, 0.5f, 0.5f, -0.5f}, sv[4] = {-0.5f, -0.5f, 0.5f, 0.5f};
+            for (int i = 0; i < 4; ++i)
+                ids[i] = b.Vertex(n * 0.5f + axisVector(u, su[i]) + axisVector(v, sv[i]), n);
+            b.Quad(ids[0], ids[1], ids[2], ids[3], kSampleRadius);
         }
+    for (int axis = 0; axis < 3; ++axis) {
+        const int u = (axis + 1) % 3, v = (axis + 2) % 3;
+        for (float su : {-1.0f, 1.0f})
+            for (float sv : {-1.0f, 1.0f}) {
+                std::uint16_t ids[2][kCornerSteps[0] + 1];
+                for (int end = 0; end < 2; ++end)
+                    for (int k = 0; k <= steps; ++k) {
+                        const Vec3 p = axisVector(axis, end ? 0.5f : -0.5f) + axisVector(u, 0.5f * su) +
+                                       axisVector(v, 0.5f * sv);
+                        ids[end][k] = b.Vertex(p, axisVector(u, su) * static_cast<float>(steps - k) +
+                                                      axisVector(v, sv) * static_cast<float>(k));
+                    }
+                for (int k = 0; k < steps; ++k)
+                    b.Quad(ids[0][k], ids[1][k], ids[1][k + 1], ids[0][k + 1], kSampleRadius);
+            }
+    }
+    for (float sx : {-1.0f, 1.0f})
+        for (float sy : {-1.0f, 1.0f})
+            for (float sz : {-1.0f, 1.0f}) {
+                const Vec3 corner(0.5f * sx, 0.5f * sy, 0.5f * sz);
+                // Vertex (i, j) of the corner's triangle of steps: i toward x, j toward y, the rest z.
+                std::uint16_t ids[kCornerSteps[0] + 1][kCornerSteps[0] + 1];
+                for (int i = 0; i <= steps; ++i)
+                    for (int j = 0; i + j <= steps; ++j)
+                        ids[i][j] =
+                            b.Vertex(corner, Vec3(sx * static_cast<float>(i), sy * static_cast<float>(j),
+                                                  sz * static_cast<float>(steps - i - j)));
+                for (int i = 0; i < steps; ++i)
+                    for (int j = 0; i + j < steps; ++j) {
+                        b.Triangle(ids[i][j], ids[i + 1][j], ids[i][j + 1], kSampleRadius);
+                        if (i + j + 2 <= steps)
+                            b.Triangle(ids[i + 1][j], ids[i + 1][j + 1], ids[i][j + 1], kSampleRadius);
+                    }
+            }
 }
 
 Vec3 Around(int i, int steps, float radius, float y) {
