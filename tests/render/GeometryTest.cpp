@@ -98,10 +98,29 @@ TEST(PrimitiveMeshTest, ShapePartsAreFaceSetsAndDetailLevels) {
                     }
                 }
             }
+    // A cylinder's parts: each level with the cap a viewer above, below or beside sees; a cone's
+    // with its base for a viewer below.
+    const auto caps = [](const rt::MeshGeometry& g, float y) {
+        int count = 0;
+        for (std::uint16_t i : g.indices) count += g.vertices[i].normal[1] == y;
+        return count / 3;
+    };
     const std::vector<rt::MeshGeometry> cylinder = rt::BuildShapeParts(MeshShape::Cylinder);
-    ASSERT_EQ(cylinder.size(), static_cast<std::size_t>(rt::kMeshDetails));
-    for (int d = 0; d < rt::kMeshDetails; ++d)
-        EXPECT_EQ(cylinder[d].indices.size(), rt::BuildPrimitive(MeshShape::Cylinder, d).indices.size());
+    const std::vector<rt::MeshGeometry> cone = rt::BuildShapeParts(MeshShape::Cone);
+    for (int d = 0; d < rt::kMeshDetails; ++d) {
+        const std::size_t full = rt::BuildPrimitive(MeshShape::Cylinder, d).indices.size() / 3;
+        const rt::MeshGeometry& above = cylinder[rt::CapPart(MeshShape::Cylinder, d, 1)];
+        const rt::MeshGeometry& below = cylinder[rt::CapPart(MeshShape::Cylinder, d, -1)];
+        const rt::MeshGeometry& beside = cylinder[rt::CapPart(MeshShape::Cylinder, d, 0)];
+        EXPECT_GT(caps(above, 1.0f), 0);
+        EXPECT_EQ(caps(above, -1.0f), 0);
+        EXPECT_GT(caps(below, -1.0f), 0);
+        EXPECT_EQ(caps(below, 1.0f), 0);
+        EXPECT_EQ(caps(beside, 1.0f) + caps(beside, -1.0f), 0);
+        EXPECT_EQ(above.indices.size() / 3 + caps(below, -1.0f), full);
+        EXPECT_GT(caps(cone[rt::CapPart(MeshShape::Cone, d, -1)], -1.0f), 0);
+        EXPECT_EQ(caps(cone[rt::CapPart(MeshShape::Cone, d, 1)], -1.0f), 0);
+    }
     EXPECT_EQ(rt::BuildShapeParts(MeshShape::Wedge).size(), 1u);
 }
 

@@ -106,19 +106,22 @@ float RoundRadius(const MeshRenderer& mesh, const Vec3& extent, const glm::mat3&
     }
 }
 
-// The box part (see BoxFaceSet) with the faces turned toward a point (`isPoint`: the face's plane
-// lies between it and the box) or a direction, for a box instance given by its normal matrix
-// rows (the transposed inverse of its model matrix) and its size.
-int BoxFacesToward(const float normalRows[12], const float sizeRadius[4], const Vec3& toward, bool isPoint) {
+// The part of a mesh's shape with the faces turned toward a point (`isPoint`: beyond the face's
+// plane) or along a direction: a box's faces and a cylinder's or cone's caps (the others are
+// whole at their detail level), for a mesh given by its placement (its normal matrix is the
+// transposed inverse of its model matrix).
+int PartToward(MeshShape shape, int detail, const MeshPlacement& placement, const Vec3& toward,
+               bool isPoint) {
+    if (shape != MeshShape::Box && shape != MeshShape::Cylinder && shape != MeshShape::Cone) return detail;
     int side[3];
     for (int u = 0; u < 3; ++u) {
-        // The u-th coordinate of `toward` in the box's own frame.
-        const float a =
-            normalRows[u] * toward.x + normalRows[4 + u] * toward.y + normalRows[8 + u] * toward.z;
-        const float plane = isPoint ? 0.5f * sizeRadius[u] : 0.0f;
+        // The u-th coordinate of `toward` in the mesh's own frame.
+        const float* n = placement.normal;
+        const float a = n[u] * toward.x + n[4 + u] * toward.y + n[8 + u] * toward.z;
+        const float plane = isPoint ? 0.5f * placement.sizeRadius[u] : 0.0f;
         side[u] = a > plane ? 1 : a < -plane ? -1 : 0;
     }
-    return BoxFaceSet(side[0], side[1], side[2]);
+    return shape == MeshShape::Box ? BoxFaceSet(side[0], side[1], side[2]) : CapPart(shape, detail, side[1]);
 }
 
 // Whether any corner of the view looks above the horizon; a camera looking down at the ground
@@ -449,13 +452,13 @@ void GlRenderer::AddMesh(const MeshRenderer& mesh, const Node& node) {
     if (!visible) return;
     lowestDrawn_ = std::min(lowestDrawn_, centre.y - half.y);
     // Round parts small on the screen take fewer steps around: their outline may stray half a
-    // pixel from the true curve. A box draws only the faces that can face the camera.
+    // pixel from the true curve. A box draws only the faces that can face the camera, a cylinder
+    // the cap that can; a see-through box all its faces, for the back ones show through.
     const float onScreen = orthographic_ ? pixelsPerUnit_ : pixelsPerUnit_ / std::max(depth - radius, 0.05f);
-    int part = DetailFor(mesh.shape, round * onScreen, 0.5f);
-    if (mesh.shape == MeshShape::Box)
-        part = !opaque ? kBoxWhole
-                       : BoxFacesToward(instance.normal, instance.sizeRadius,
-                                        orthographic_ ? -forward_ : eye_ - centre, !orthographic_);
+    const int part = mesh.shape == MeshShape::Box && !opaque
+                         ? kBoxWhole
+                         : PartToward(mesh.shape, DetailFor(mesh.shape, round * onScreen, 0.5f), instance,
+                                      orthographic_ ? -forward_ : eye_ - centre, !orthographic_);
     (opaque ? opaque_ : transparent_).push_back({depth, mesh.shape, part, index});
 }
 
@@ -617,9 +620,9 @@ void GlRenderer::DrawShadowMap(const ShadowView& view) {
     for (std::size_t i = 0; i < casters_.size(); ++i) {
         DrawItem caster = casters_[i];
         const MeshPlacement& p = placements_[caster.placement];
-        caster.part = caster.shape == MeshShape::Box
-                          ? BoxFacesToward(p.normal, p.sizeRadius, view.travel, false)
-                          : DetailFor(caster.shape, casterBounds_[i].round / view.texel, 0.75f);
+        caster.part =
+            PartToward(caster.shape, DetailFor(caster.shape, casterBounds_[i].round / view.texel, 0.75f), p,
+                       view.travel, false);
         caster.depth = glm::dot(casterBounds_[i].centre, view.travel);
         if (casterRecords_[i].still >= kStillFrames) {
             stillCasters_.push_back(caster);

@@ -161,18 +161,23 @@ void Cap(Builder& b, int steps, float y, float normalY) {
     for (int i = 0; i < steps; ++i) b.Triangle(centre, ring[i], ring[i + 1]);
 }
 
-void BuildCylinder(Builder& b, const Detail& d) {
+// Which caps of a cylinder or cone to build.
+struct Caps {
+    bool top = true, bottom = true;
+};
+
+void BuildCylinder(Builder& b, const Detail& d, Caps caps = {}) {
     const int n = d.round;
     for (int i = 0; i < n; ++i) {
         const Vec3 n0 = Around(i, n, 1.0f, 0.0f), n1 = Around(i + 1, n, 1.0f, 0.0f);
         b.Quad(b.Vertex(Around(i, n, 0.5f, -0.5f), n0), b.Vertex(Around(i + 1, n, 0.5f, -0.5f), n1),
                b.Vertex(Around(i + 1, n, 0.5f, 0.5f), n1), b.Vertex(Around(i, n, 0.5f, 0.5f), n0));
     }
-    Cap(b, n, 0.5f, 1.0f);
-    Cap(b, n, -0.5f, -1.0f);
+    if (caps.top) Cap(b, n, 0.5f, 1.0f);
+    if (caps.bottom) Cap(b, n, -0.5f, -1.0f);
 }
 
-void BuildCone(Builder& b, const Detail& d) {
+void BuildCone(Builder& b, const Detail& d, Caps caps = {}) {
     const int n = d.round;
     for (int i = 0; i < n; ++i) {
         const Vec3 n0 = Around(i, n, 1.0f, 0.5f), n1 = Around(i + 1, n, 1.0f, 0.5f);
@@ -180,7 +185,7 @@ void BuildCone(Builder& b, const Detail& d) {
         b.Triangle(b.Vertex(Around(i, n, 0.5f, -0.5f), n0), b.Vertex(Around(i + 1, n, 0.5f, -0.5f), n1),
                    b.Vertex({0.0f, 0.5f, 0.0f}, mid));
     }
-    Cap(b, n, -0.5f, -1.0f);
+    if (caps.bottom) Cap(b, n, -0.5f, -1.0f);
 }
 
 void BuildSphere(Builder& b, const Detail& d) {
@@ -316,8 +321,34 @@ int BoxFaceSet(int x, int y, int z) {
     return state(x) + 3 * state(y) + 9 * state(z);
 }
 
+int CapVariants(MeshShape shape) {
+    return shape == MeshShape::Cylinder ? 4 : shape == MeshShape::Cone ? 2 : 1;
+}
+
+int CapPart(MeshShape shape, int detail, int side) {
+    const int variants = CapVariants(shape);
+    if (variants == 1) return detail;
+    // Cylinder: bit 0 the top, bit 1 the bottom; cone: its base.
+    const int variant = shape == MeshShape::Cylinder ? (side > 0 ? 1 : side < 0 ? 2 : 0) : (side < 0 ? 1 : 0);
+    return detail * variants + variant;
+}
+
 std::vector<MeshGeometry> BuildShapeParts(MeshShape shape) {
     std::vector<MeshGeometry> parts;
+    if (shape == MeshShape::Cylinder || shape == MeshShape::Cone) {
+        for (int detail = 0; detail < kMeshDetails; ++detail)
+            for (int variant = 0; variant < CapVariants(shape); ++variant) {
+                MeshGeometry g;
+                Builder b(g);
+                const Detail d(detail);
+                if (shape == MeshShape::Cylinder)
+                    BuildCylinder(b, d, {(variant & 1) != 0, (variant & 2) != 0});
+                else
+                    BuildCone(b, d, {false, variant == 1});
+                parts.push_back(std::move(g));
+            }
+        return parts;
+    }
     if (shape != MeshShape::Box) {
         for (int detail = 0; detail < (HasDetails(shape) ? kMeshDetails : 1); ++detail)
             parts.push_back(BuildPrimitive(shape, detail));
