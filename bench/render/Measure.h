@@ -78,6 +78,23 @@ private:
     std::vector<double> wall_, cpu_, mainCpu_;
 };
 
+// Milliseconds from main() to each step of start-up, as JSON: "startup_ms": {"window": ..., ...}.
+class StartupLaps {
+public:
+    void Lap(const char* step) {
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_).count();
+        char text[64];
+        std::snprintf(text, sizeof text, "%s\"%s\": %.2f", json_.empty() ? "" : ", ", step, ms);
+        json_ += text;
+    }
+    std::string Json() const { return "\"startup_ms\": {" + json_ + "}"; }
+
+private:
+    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+    std::string json_;
+};
+
 // Reads "--frames N", "--size WxH" and "--screenshot FILE" the way both measuring programs take them.
 struct ProbeArgs {
     int frames = 300;

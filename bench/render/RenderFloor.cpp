@@ -11,6 +11,7 @@
 #include "Measure.h"
 
 int main(int argc, char** argv) {
+    benchmeasure::StartupLaps laps;
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     const benchmeasure::ProbeArgs args(argc, argv);
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     SDL_GL_SetSwapInterval(0);
+    laps.Lap("window");
     benchmeasure::FrameMeter meter(args.frames);
     for (int f = 0; f < args.frames; ++f) {
         meter.Begin();
@@ -40,9 +42,12 @@ int main(int argc, char** argv) {
         SDL_GL_SwapWindow(window);
         glFinish();
         meter.End();
-        if (f == 0) std::cout << "first-frame" << std::endl;
+        if (f == 0) {
+            std::cout << "first-frame" << std::endl;
+            laps.Lap("first_frame");
+        }
     }
-    meter.Print("floor");
+    meter.Print("floor", laps.Json());
     SDL_GL_DeleteContext(context);
     SDL_DestroyWindow(window);
     SDL_Quit();

@@ -20,6 +20,7 @@
 #include "runtime/gl/SdlWindow.h"
 
 int main(int argc, char** argv) {
+    benchmeasure::StartupLaps laps;
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     const benchmeasure::ProbeArgs args(argc, argv);
     try {
@@ -27,10 +28,13 @@ int main(int argc, char** argv) {
         options.width = args.width;
         options.height = args.height;
         rt::SdlWindow window(options);
+        laps.Lap("window");
         rt::Assets::SetRoot(TRUCKLOAD_BENCH_ASSETS);
         rt::GlRenderer renderer;
+        laps.Lap("renderer");
         rt::Scene scene("Bench");
         benchscene::Build(scene);
+        laps.Lap("scene");
         benchmeasure::FrameMeter meter(args.frames);
         rt::RenderStats stats;
         for (int f = 0; f < args.frames; ++f) {
@@ -39,20 +43,25 @@ int main(int argc, char** argv) {
             benchscene::Animate(scene, f / 30.0);
             scene.Update(1.0f / 30.0f);
             renderer.RenderScene(scene);
+            if (f == 0) laps.Lap("first_render");
             renderer.GetOverlay().DrawText("Level 12", {360.0f, 1200.0f}, rt::TextStyle{});
             renderer.FinishFrame();
+            if (f == 0) laps.Lap("first_overlay");
             stats = renderer.LastStats();
             if (f + 1 == args.frames && !args.screenshot.empty())
                 renderer.ReadScreen().WritePng(args.screenshot);
             window.Present();
             glFinish();
             meter.End();
-            if (f == 0) std::cout << "first-frame" << std::endl;
+            if (f == 0) {
+                std::cout << "first-frame" << std::endl;
+                laps.Lap("first_frame");
+            }
         }
         meter.Print("scene", "\"draw_calls\": " + std::to_string(stats.drawCalls) +
                                  ", \"shadow_draw_calls\": " + std::to_string(stats.shadowDrawCalls) +
                                  ", \"instances\": " + std::to_string(stats.instances) +
-                                 ", \"particles\": " + std::to_string(stats.particles));
+                                 ", \"particles\": " + std::to_string(stats.particles) + ", " + laps.Json());
         return 0;
     } catch (const std::exception& error) {
         std::cerr << "truckload-render-probe: " << error.what() << "\n";

@@ -299,30 +299,36 @@ void GlRenderer::CreateShadowMap(int size) {
     if (size == shadowSize_) return;
     shadowValid_ = stillValid_ = false;
     shadowSize_ = size;
-    for (ShadowLayer& layer : shadowLayers_) {
-        if (!layer.texture) glGenTextures(1, &layer.texture);
-        if (!layer.framebuffer) glGenFramebuffers(1, &layer.framebuffer);
-        glActiveTexture(GL_TEXTURE0 + kShadowUnit);
-        glBindTexture(GL_TEXTURE_2D, layer.texture);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
-                     GL_UNSIGNED_INT, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-        glActiveTexture(GL_TEXTURE0);
-        glBindFramebuffer(GL_FRAMEBUFFER, layer.framebuffer);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, layer.texture, 0);
-        const GLenum none = GL_NONE;
-        glDrawBuffers(1, &none);
-        glReadBuffer(GL_NONE);
-        const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        if (status != GL_FRAMEBUFFER_COMPLETE) throw RenderError("the shadow map framebuffer is incomplete");
-    }
+    for (int i = 0; i < 2; ++i)
+        if (shadowLayers_[i].texture) CreateShadowLayer(i);
+    if (!shadowLayers_[0].texture) CreateShadowLayer(0);
     shadowRead_ = shadowLayers_[0].texture;
+}
+
+// The still casters' layer is made the first time some casters keep still while others move.
+void GlRenderer::CreateShadowLayer(int index) {
+    ShadowLayer& layer = shadowLayers_[index];
+    if (!layer.texture) glGenTextures(1, &layer.texture);
+    if (!layer.framebuffer) glGenFramebuffers(1, &layer.framebuffer);
+    glActiveTexture(GL_TEXTURE0 + kShadowUnit);
+    glBindTexture(GL_TEXTURE_2D, layer.texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glActiveTexture(GL_TEXTURE0);
+    glBindFramebuffer(GL_FRAMEBUFFER, layer.framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, layer.texture, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (status != GL_FRAMEBUFFER_COMPLETE) throw RenderError("the shadow map framebuffer is incomplete");
 }
 
 void GlRenderer::Render(Scene& scene, const Camera& camera) {
@@ -632,6 +638,12 @@ void GlRenderer::DrawShadowMap(const ShadowView& view) {
         }
     }
     casterHistory_.swap(casterRecords_);
+    if (stillCasters_.empty()) {
+        DrawCasters(shadowLayers_[0].framebuffer, view, movingCasters_, true);
+        shadowRead_ = shadowLayers_[0].texture;
+        return;
+    }
+    if (!shadowLayers_[1].texture) CreateShadowLayer(1);
     const std::size_t stillCount = stillCasters_.size();
     still.Mix(&stillCount, sizeof(stillCount));
     if (!stillValid_ || still.Value() != stillHash_) {

@@ -89,6 +89,7 @@ private:
     void CreatePrograms();
     void CreateBatches();
     void CreateShadowMap(int size);
+    void CreateShadowLayer(int index);
     void CollectDraws(const Node& node, const Camera& camera);
     void AddMesh(const MeshRenderer& mesh, const Node& node);
     void AddParticles(const ParticleEffect& effect);
