@@ -3,8 +3,9 @@
 // start-up to the first frame, frame time, CPU time and peak memory of fresh processes, each
 // beside the driver's floor (a bare window that only clears) measured the same way in runs
 // taken in turn with it, for 15 cores and for 2 (CPUs 0 and 1, as `taskset -c 0,1`), and for
-// several values of LP_NUM_THREADS (Mesa's software renderer's thread count; "auto" leaves it
-// to the program: the floor takes the driver's default, the renderer its own choice).
+// several values of LP_NUM_THREADS (Mesa's software renderer's thread count; "auto" is the
+// renderer's own choice, rt::SoftwareRendererThreads(), given to the floor too; the driver's
+// default is one thread per CPU).
 //
 // Goals: first frame within 65 ms, peak memory within 50 MB, frame p50 within 2.3 ms on 15
 // cores, p95 within 8 ms on 2 cores. The machine is shared: every row carries the load average
@@ -81,13 +82,13 @@ double LoadAverage() {
 struct Setup {
     const char* label;
     int cores;            // 0: every core of the machine; 2: CPUs 0 and 1
-    const char* threads;  // LP_NUM_THREADS; empty: the program's own choice
+    const char* threads;  // LP_NUM_THREADS; empty: the renderer's own choice
 };
 
 const Setup kSetups[] = {
     {"15 cores, LP_NUM_THREADS auto", 0, ""}, {"2 cores, LP_NUM_THREADS auto", 2, ""},
-    {"15 cores, LP_NUM_THREADS=1", 0, "1"},   {"15 cores, LP_NUM_THREADS=4", 0, "4"},
-    {"15 cores, LP_NUM_THREADS=8", 0, "8"},   {"15 cores, LP_NUM_THREADS=15", 0, "15"},
+    {"15 cores, LP_NUM_THREADS=2", 0, "2"},   {"15 cores, LP_NUM_THREADS=8", 0, "8"},
+    {"15 cores, LP_NUM_THREADS=15", 0, "15"}, {"2 cores, LP_NUM_THREADS=1", 2, "1"},
 };
 
 struct ProcessRun {
@@ -106,10 +107,6 @@ ProcessRun RunProcess(const char* program, const Setup& setup, int frames) {
         dup2(out[1], STDOUT_FILENO);
         close(out[0]);
         close(out[1]);
-        if (setup.threads[0])
-            setenv("LP_NUM_THREADS", setup.threads, 1);
-        else
-            unsetenv("LP_NUM_THREADS");
         if (setup.cores == 2) {
             cpu_set_t set;
             CPU_ZERO(&set);
@@ -117,6 +114,8 @@ ProcessRun RunProcess(const char* program, const Setup& setup, int frames) {
             CPU_SET(1, &set);
             sched_setaffinity(0, sizeof set, &set);
         }
+        setenv("LP_NUM_THREADS",
+               setup.threads[0] ? setup.threads : std::to_string(rt::SoftwareRendererThreads()).c_str(), 1);
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         const std::string count = std::to_string(frames);
         execl(program, program, "--frames", count.c_str(), static_cast<char*>(nullptr));
@@ -146,6 +145,7 @@ ProcessRun RunProcess(const char* program, const Setup& setup, int frames) {
 // Medians over the runs of one program.
 struct Figures {
     std::vector<double> first, p50, p95, cpu, mainCpu, rss;
+    double threads = 0.0;
 
     void Add(const ProcessRun& run) {
         first.push_back(run.firstFrameMs);
@@ -154,6 +154,7 @@ struct Figures {
         cpu.push_back(run.report["cpu_ms"]["p50"].get<double>());
         mainCpu.push_back(run.report["main_cpu_ms"]["p50"].get<double>());
         rss.push_back(run.report["peak_rss_kb"].get<double>() / 1024.0);
+        if (run.report.contains("lp_num_threads")) threads = run.report["lp_num_threads"].get<double>();
     }
 };
 
@@ -181,6 +182,7 @@ void BM_ProcessBesideFloor(benchmark::State& state) {
     state.counters["rss_mb"] = median(scene.rss);
     state.counters["floor_rss_mb"] = median(floor.rss);
     state.counters["load"] = benchmeasure::Mean(load);
+    state.counters["threads"] = scene.threads;
 }
 BENCHMARK(BM_ProcessBesideFloor)
     ->DenseRange(0, static_cast<int>(std::size(kSetups)) - 1)

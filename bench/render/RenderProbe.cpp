@@ -29,6 +29,8 @@ int main(int argc, char** argv) {
         options.height = args.height;
         rt::SdlWindow window(options);
         laps.Lap("window");
+        const char* lp = std::getenv("LP_NUM_THREADS");
+        const int threads = lp ? std::atoi(lp) : 0;
         rt::Assets::SetRoot(TRUCKLOAD_BENCH_ASSETS);
         rt::GlRenderer renderer;
         laps.Lap("renderer");
@@ -61,7 +63,8 @@ int main(int argc, char** argv) {
         meter.Print("scene", "\"draw_calls\": " + std::to_string(stats.drawCalls) +
                                  ", \"shadow_draw_calls\": " + std::to_string(stats.shadowDrawCalls) +
                                  ", \"instances\": " + std::to_string(stats.instances) +
-                                 ", \"particles\": " + std::to_string(stats.particles) + ", " + laps.Json());
+                                 ", \"particles\": " + std::to_string(stats.particles) +
+                                 ", \"lp_num_threads\": " + std::to_string(threads) + ", " + laps.Json());
         return 0;
     } catch (const std::exception& error) {
         std::cerr << "truckload-render-probe: " << error.what() << "\n";

@@ -15,6 +15,7 @@
 // mouse's left button is the first finger; of SDL's touch fingers, the first one down drives
 // the pointer until it lifts. Pointer positions are drawable pixels, origin at the bottom-left,
 // y up. With SDL_VIDEODRIVER=offscreen the window draws into an EGL pbuffer with no display.
+// Unless LP_NUM_THREADS is set, the first window sets it to SoftwareRendererThreads().
 #include <stdexcept>
 #include <string>
 
@@ -44,6 +45,10 @@ struct WindowEvents {
     bool paused = false;        // minimised, hidden or in the background right now
     bool pauseChanged = false;  // paused differs from the previous PollEvents
 };
+
+// The rasteriser threads Mesa's software renderer is given: the CPUs the process may use, at
+// most four.
+int SoftwareRendererThreads();
 
 class SdlWindow {
 public:
