@@ -1,15 +1,25 @@
 // The renderer's figures at 720x1280 on this machine's driver, for the benchmark scene (a full
 // board of 4 x 6 stacks, a tall pile in the truck, dust): frame time in this process, then
-// start-up to the first frame, frame time and peak memory of fresh processes, each beside the
-// driver's floor (a bare window that only clears) measured the same way, for several values
-// of LP_NUM_THREADS (Mesa's software renderer's thread count; "default" leaves it unset).
+// start-up to the first frame, frame time, CPU time and peak memory of fresh processes, each
+// beside the driver's floor (a bare window that only clears) measured the same way in runs
+// taken in turn with it, for 15 cores and for 2 (CPUs 0 and 1, as `taskset -c 0,1`), and for
+// several values of LP_NUM_THREADS (Mesa's software renderer's thread count; "auto" is the
+// renderer's own choice, rt::SoftwareRendererThreads(), given to the floor too; the driver's
+// default is one thread per CPU).
+//
+// Goals: first frame within 65 ms, peak memory within 50 MB, frame p50 within 2.3 ms on 15
+// cores, p95 within 8 ms on 2 cores. The machine is shared: every row carries the load average
+// it was taken at, and cpu_ms (the work of every thread of a frame) moves far less with the load
+// than the wall times do.
 #include <benchmark/benchmark.h>
+#include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -24,6 +34,8 @@
 
 namespace {
 
+using benchmeasure::Percentile;
+
 // One frame as the game's loop has it: update, render, present, and a finish so the driver's
 // work is counted in the frame that made it.
 void BM_RenderFrame(benchmark::State& state) {
@@ -34,9 +46,10 @@ void BM_RenderFrame(benchmark::State& state) {
     rt::Scene scene("Bench");
     benchscene::Build(scene);
     int frame = 0;
-    std::vector<double> times;
+    std::vector<double> times, cpu;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = benchmeasure::ClockMs(CLOCK_PROCESS_CPUTIME_ID);
         benchscene::Animate(scene, frame++ / 30.0);
         scene.Update(1.0f / 30.0f);
         renderer.RenderScene(scene);
@@ -46,10 +59,12 @@ void BM_RenderFrame(benchmark::State& state) {
         glFinish();
         times.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        cpu.push_back(benchmeasure::ClockMs(CLOCK_PROCESS_CPUTIME_ID) - cpuStart);
     }
     const rt::RenderStats& stats = renderer.LastStats();
-    state.counters["p50_ms"] = benchmeasure::Percentile(times, 0.5);
-    state.counters["p95_ms"] = benchmeasure::Percentile(times, 0.95);
+    state.counters["p50_ms"] = Percentile(times, 0.5);
+    state.counters["p95_ms"] = Percentile(times, 0.95);
+    state.counters["cpu_ms"] = Percentile(cpu, 0.5);
     state.counters["draw_calls"] = stats.drawCalls;
     state.counters["shadow_draw_calls"] = stats.shadowDrawCalls;
     state.counters["meshes"] = stats.instances;
@@ -57,14 +72,33 @@ void BM_RenderFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderFrame)->Unit(benchmark::kMillisecond)->Iterations(600);
 
+double LoadAverage() {
+    std::ifstream in("/proc/loadavg");
+    double load = 0.0;
+    in >> load;
+    return load;
+}
+
+struct Setup {
+    const char* label;
+    int cores;            // 0: every core of the machine; 2: CPUs 0 and 1
+    const char* threads;  // LP_NUM_THREADS; empty: the renderer's own choice
+};
+
+const Setup kSetups[] = {
+    {"15 cores, LP_NUM_THREADS auto", 0, ""}, {"2 cores, LP_NUM_THREADS auto", 2, ""},
+    {"15 cores, LP_NUM_THREADS=2", 0, "2"},   {"15 cores, LP_NUM_THREADS=8", 0, "8"},
+    {"15 cores, LP_NUM_THREADS=15", 0, "15"}, {"2 cores, LP_NUM_THREADS=1", 2, "1"},
+};
+
 struct ProcessRun {
     double firstFrameMs = 0.0;
     nlohmann::json report;
 };
 
-// Runs a measuring program with LP_NUM_THREADS set (empty: unset); times its start to the
-// "first-frame" line it prints once the first frame is presented.
-ProcessRun RunProcess(const char* program, const std::string& threads, int frames) {
+// Runs a measuring program as the setup says; times its start to the "first-frame" line it
+// prints once the first frame is presented.
+ProcessRun RunProcess(const char* program, const Setup& setup, int frames) {
     int out[2];
     if (pipe(out) != 0) throw std::runtime_error("no pipe");
     const auto start = std::chrono::steady_clock::now();
@@ -73,10 +107,15 @@ ProcessRun RunProcess(const char* program, const std::string& threads, int frame
         dup2(out[1], STDOUT_FILENO);
         close(out[0]);
         close(out[1]);
-        if (threads.empty())
-            unsetenv("LP_NUM_THREADS");
-        else
-            setenv("LP_NUM_THREADS", threads.c_str(), 1);
+        if (setup.cores == 2) {
+            cpu_set_t set;
+            CPU_ZERO(&set);
+            CPU_SET(0, &set);
+            CPU_SET(1, &set);
+            sched_setaffinity(0, sizeof set, &set);
+        }
+        setenv("LP_NUM_THREADS",
+               setup.threads[0] ? setup.threads : std::to_string(rt::SoftwareRendererThreads()).c_str(), 1);
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         const std::string count = std::to_string(frames);
         execl(program, program, "--frames", count.c_str(), static_cast<char*>(nullptr));
@@ -103,31 +142,51 @@ ProcessRun RunProcess(const char* program, const std::string& threads, int frame
     return run;
 }
 
-void Report(benchmark::State& state, const char* program) {
-    static const char* const kThreads[] = {"", "1", "2", "4", "8", "15"};
-    const std::string threads = kThreads[state.range(0)];
-    state.SetLabel("LP_NUM_THREADS=" + (threads.empty() ? std::string("default") : threads));
-    std::vector<double> firstFrames;
-    ProcessRun run;
-    for (auto _ : state) {
-        run = RunProcess(program, threads, 240);
-        firstFrames.push_back(run.firstFrameMs);
-    }
-    std::sort(firstFrames.begin(), firstFrames.end());
-    state.counters["first_frame_ms"] = firstFrames[firstFrames.size() / 2];
-    state.counters["p50_ms"] = run.report["frame_ms"]["p50"].get<double>();
-    state.counters["p95_ms"] = run.report["frame_ms"]["p95"].get<double>();
-    state.counters["peak_rss_mb"] = run.report["peak_rss_kb"].get<double>() / 1024.0;
-}
+// Medians over the runs of one program.
+struct Figures {
+    std::vector<double> first, p50, p95, cpu, mainCpu, rss;
+    double threads = 0.0;
 
-void BM_ProcessScene(benchmark::State& state) {
-    Report(state, TRUCKLOAD_RENDER_PROBE);
+    void Add(const ProcessRun& run) {
+        first.push_back(run.firstFrameMs);
+        p50.push_back(run.report["frame_ms"]["p50"].get<double>());
+        p95.push_back(run.report["frame_ms"]["p95"].get<double>());
+        cpu.push_back(run.report["cpu_ms"]["p50"].get<double>());
+        mainCpu.push_back(run.report["main_cpu_ms"]["p50"].get<double>());
+        rss.push_back(run.report["peak_rss_kb"].get<double>() / 1024.0);
+        if (run.report.contains("lp_num_threads")) threads = run.report["lp_num_threads"].get<double>();
+    }
+};
+
+// The renderer and the floor in turn, so both see the same load.
+void BM_ProcessBesideFloor(benchmark::State& state) {
+    const Setup& setup = kSetups[state.range(0)];
+    state.SetLabel(setup.label);
+    Figures scene, floor;
+    std::vector<double> load;
+    for (auto _ : state) {
+        load.push_back(LoadAverage());
+        floor.Add(RunProcess(TRUCKLOAD_RENDER_FLOOR, setup, 240));
+        scene.Add(RunProcess(TRUCKLOAD_RENDER_PROBE, setup, 240));
+    }
+    const auto median = [](const std::vector<double>& v) { return Percentile(v, 0.5); };
+    state.counters["first_ms"] = median(scene.first);
+    state.counters["floor_first_ms"] = median(floor.first);
+    state.counters["p50_ms"] = median(scene.p50);
+    state.counters["floor_p50_ms"] = median(floor.p50);
+    state.counters["p95_ms"] = median(scene.p95);
+    state.counters["floor_p95_ms"] = median(floor.p95);
+    state.counters["cpu_ms"] = median(scene.cpu);
+    state.counters["main_cpu_ms"] = median(scene.mainCpu);
+    state.counters["floor_cpu_ms"] = median(floor.cpu);
+    state.counters["rss_mb"] = median(scene.rss);
+    state.counters["floor_rss_mb"] = median(floor.rss);
+    state.counters["load"] = benchmeasure::Mean(load);
+    state.counters["threads"] = scene.threads;
 }
-void BM_ProcessFloor(benchmark::State& state) {
-    Report(state, TRUCKLOAD_RENDER_FLOOR);
-}
-// Floor and scene side by side for each thread count.
-BENCHMARK(BM_ProcessFloor)->DenseRange(0, 5)->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ProcessScene)->DenseRange(0, 5)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProcessBesideFloor)
+    ->DenseRange(0, static_cast<int>(std::size(kSetups)) - 1)
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -3,19 +3,13 @@
 //
 //   truckload-render-probe [--frames N] [--size WxH] [--screenshot FILE]
 //
-// Draws the benchmark scene. Prints "first-frame" as soon as the first frame is presented (the parent times
-// the line), then one JSON line: {"mode", "frames", "frame_ms": {"p50", "p95", "max"}, "peak_rss_kb",
-// "draw_calls", "shadow_draw_calls", "instances", "particles"}. A frame is update, render,
-// present and a finish that waits for the driver's threads, so no work leaks into the next.
-#include <algorithm>
-#include <chrono>
-#include <cstdio>
+// Draws the benchmark scene. Prints "first-frame" as soon as the first frame is presented (the
+// parent times the line), then the FrameMeter's JSON line with "draw_calls", "shadow_draw_calls",
+// "instances" and "particles" of the last frame. A frame is update, render, present and a
+// finish that waits for the driver's threads, so no work leaks into the next.
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
 #include <iostream>
 #include <string>
-#include <vector>
 
 #include "BenchScene.h"
 #include "Measure.h"
@@ -25,55 +19,52 @@
 #include "runtime/gl/GlRenderer.h"
 #include "runtime/gl/SdlWindow.h"
 
-using benchmeasure::PeakRssKb;
-using benchmeasure::Percentile;
-
 int main(int argc, char** argv) {
+    benchmeasure::StartupLaps laps;
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    int frames = 300, width = 720, height = 1280;
-    std::string screenshot;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (std::strcmp(argv[i], "--screenshot") == 0) screenshot = argv[i + 1];
-        if (std::strcmp(argv[i], "--frames") == 0) frames = std::max(1, std::atoi(argv[i + 1]));
-        if (std::strcmp(argv[i], "--size") == 0) std::sscanf(argv[i + 1], "%dx%d", &width, &height);
-    }
+    const benchmeasure::ProbeArgs args(argc, argv);
     try {
         rt::WindowOptions options;
-        options.width = width;
-        options.height = height;
+        options.width = args.width;
+        options.height = args.height;
         rt::SdlWindow window(options);
+        laps.Lap("window");
+        const char* lp = std::getenv("LP_NUM_THREADS");
+        const int threads = lp ? std::atoi(lp) : 0;
         rt::Assets::SetRoot(TRUCKLOAD_BENCH_ASSETS);
         rt::GlRenderer renderer;
+        laps.Lap("renderer");
         rt::Scene scene("Bench");
         benchscene::Build(scene);
-        std::vector<double> times;
-        times.reserve(static_cast<std::size_t>(frames));
+        laps.Lap("scene");
+        benchmeasure::FrameMeter meter(args.frames);
         rt::RenderStats stats;
-        for (int f = 0; f < frames; ++f) {
-            const auto start = std::chrono::steady_clock::now();
+        for (int f = 0; f < args.frames; ++f) {
+            meter.Begin();
             window.PollEvents();
             benchscene::Animate(scene, f / 30.0);
             scene.Update(1.0f / 30.0f);
             renderer.RenderScene(scene);
+            if (f == 0) laps.Lap("first_render");
             renderer.GetOverlay().DrawText("Level 12", {360.0f, 1200.0f}, rt::TextStyle{});
             renderer.FinishFrame();
+            if (f == 0) laps.Lap("first_overlay");
             stats = renderer.LastStats();
-            if (f + 1 == frames && !screenshot.empty()) renderer.ReadScreen().WritePng(screenshot);
+            if (f + 1 == args.frames && !args.screenshot.empty())
+                renderer.ReadScreen().WritePng(args.screenshot);
             window.Present();
             glFinish();
-            times.push_back(
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            meter.End();
             if (f == 0) {
                 std::cout << "first-frame" << std::endl;
+                laps.Lap("first_frame");
             }
         }
-        std::printf(
-            "{\"mode\": \"%s\", \"frames\": %d, \"frame_ms\": {\"p50\": %.3f, \"p95\": %.3f, \"max\": %.3f}, "
-            "\"peak_rss_kb\": %ld, \"draw_calls\": %d, \"shadow_draw_calls\": %d, \"instances\": %d, "
-            "\"particles\": %d}\n",
-            "scene", frames, Percentile(times, 0.5), Percentile(times, 0.95),
-            *std::max_element(times.begin(), times.end()), PeakRssKb(), stats.drawCalls,
-            stats.shadowDrawCalls, stats.instances, stats.particles);
+        meter.Print("scene", "\"draw_calls\": " + std::to_string(stats.drawCalls) +
+                                 ", \"shadow_draw_calls\": " + std::to_string(stats.shadowDrawCalls) +
+                                 ", \"instances\": " + std::to_string(stats.instances) +
+                                 ", \"particles\": " + std::to_string(stats.particles) +
+                                 ", \"lp_num_threads\": " + std::to_string(threads) + ", " + laps.Json());
         return 0;
     } catch (const std::exception& error) {
         std::cerr << "truckload-render-probe: " << error.what() << "\n";

@@ -124,21 +124,33 @@ TEST_F(PlayTest, EveryPieceShowsItsOwnColourWhereTheGameCameraProjectsIt) {
             rt::Vec3 min, max;
             ASSERT_TRUE(rt::MeshBounds(pieces[i]->GetNode(), min, max));
             const rt::Vec3 centre = 0.5f * (min + max);
-            const glm::u8vec4 pixel = PixelAt(picture, camera, centre);
             // A colour another piece shares, or one the eye cannot tell from one of its own (a
             // cream plate beside cream tape), counts as the piece's own.
             auto ownColour = [&](const rt::Vec3& colour) {
                 return std::any_of(own[i].begin(), own[i].end(),
                                    [&](int c) { return glm::length(palette[c] - colour) < kSameColour; });
             };
-            float nearestOwn = 1e9f, nearestOther = 1e9f;
-            for (const rt::Vec3& colour : palette) {
-                float& nearest = ownColour(colour) ? nearestOwn : nearestOther;
-                nearest = std::min(nearest, LitDistance(pixel, colour));
-            }
-            EXPECT_LE(nearestOwn, nearestOther)
+            auto showsOwn = [&](const glm::u8vec4& pixel) {
+                float nearestOwn = 1e9f, nearestOther = 1e9f;
+                for (const rt::Vec3& colour : palette) {
+                    float& nearest = ownColour(colour) ? nearestOwn : nearestOther;
+                    nearest = std::min(nearest, LitDistance(pixel, colour));
+                }
+                return nearestOwn <= nearestOther;
+            };
+            // The middle may fall on the rim of a plate or a cushion, where edge pixels blend two
+            // colours: most of the 5x5 pixels around it show the piece's own.
+            const rt::Vec3 screen = camera.WorldToScreenPoint(centre);
+            int ownPixels = 0, pixels = 0;
+            for (int dy = -2; dy <= 2; ++dy)
+                for (int dx = -2; dx <= 2; ++dx, ++pixels)
+                    ownPixels += showsOwn(picture.At(static_cast<int>(screen.x) + dx,
+                                                     picture.height - 1 - static_cast<int>(screen.y) + dy));
+            const glm::u8vec4 pixel = PixelAt(picture, camera, centre);
+            EXPECT_GT(2 * ownPixels, pixels)
                 << pieces[i]->GetNode().Name() << " at " << centre.x << ", " << centre.y << ", " << centre.z
-                << " shows " << int(pixel.r) << " " << int(pixel.g) << " " << int(pixel.b);
+                << " shows " << int(pixel.r) << " " << int(pixel.g) << " " << int(pixel.b) << " at pixel "
+                << screen.x << ", " << screen.y << "; " << ownPixels << " of " << pixels << " its own";
         }
     }
 }

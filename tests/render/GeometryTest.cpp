@@ -14,13 +14,16 @@ Vec3 At(const rt::MeshVertex& v, const Vec3& size, float r) {
     return p * glm::max(size - 2.0f * r, Vec3(0.0f)) + n * r;
 }
 
-// Every shape, placed as the shader places it, fills its box, has unit normals, and turns
-// each triangle the way its normals point, so back-face culling keeps the outside.
+// Every shape at every detail level, placed as the shader places it, fills its box, has unit
+// normals, and turns each triangle the way its normals point, so back-face culling keeps the
+// outside.
 TEST(PrimitiveMeshTest, ShapesFillTheUnitBoxFacingOutward) {
-    for (int s = 0; s < rt::kMeshShapeCount; ++s) {
-        const auto shape = static_cast<MeshShape>(s);
-        SCOPED_TRACE("shape " + std::to_string(s));
-        const rt::MeshGeometry g = rt::BuildPrimitive(shape);
+    for (int s = 0; s < rt::kMeshShapeCount * rt::kMeshDetails; ++s) {
+        const auto shape = static_cast<MeshShape>(s % rt::kMeshShapeCount);
+        const int detail = s / rt::kMeshShapeCount;
+        SCOPED_TRACE("shape " + std::to_string(s % rt::kMeshShapeCount) + " detail " +
+                     std::to_string(detail));
+        const rt::MeshGeometry g = rt::BuildPrimitive(shape, detail);
         ASSERT_FALSE(g.indices.empty());
         ASSERT_EQ(g.indices.size() % 3, 0u);
         const Vec3 size = shape == MeshShape::Torus ? Vec3(1.0f, 0.3f, 1.0f) : Vec3(1.0f, 1.5f, 1.0f);
@@ -49,6 +52,76 @@ TEST(PrimitiveMeshTest, ShapesFillTheUnitBoxFacingOutward) {
         }
         EXPECT_EQ(inward, 0);
     }
+}
+
+// Coarser levels have fewer triangles, and a round part takes the coarsest whose outline stays
+// within the tolerance: a small one the coarsest, a large one the finest.
+TEST(PrimitiveMeshTest, DetailLevelsFollowTheSizeOfTheCurve) {
+    for (MeshShape shape :
+         {MeshShape::Cylinder, MeshShape::Cone, MeshShape::Sphere, MeshShape::Capsule, MeshShape::Torus}) {
+        SCOPED_TRACE(static_cast<int>(shape));
+        for (int d = 1; d < rt::kMeshDetails; ++d)
+            EXPECT_LT(rt::BuildPrimitive(shape, d).indices.size(),
+                      rt::BuildPrimitive(shape, d - 1).indices.size());
+        EXPECT_EQ(rt::DetailFor(shape, 2.0f, 0.5f), rt::kMeshDetails - 1);
+        EXPECT_EQ(rt::DetailFor(shape, 8.0f, 0.5f), 1);
+        EXPECT_EQ(rt::DetailFor(shape, 40.0f, 0.5f), 0);
+    }
+    EXPECT_EQ(rt::DetailFor(MeshShape::Box, 1.0f, 100.0f), 0);
+    EXPECT_LT(rt::BuildPrimitive(MeshShape::RoundedBox, 1).indices.size(),
+              rt::BuildPrimitive(MeshShape::RoundedBox, 0).indices.size());
+    EXPECT_EQ(rt::DetailFor(MeshShape::RoundedBox, 0.5f, 0.5f), 1) << "its last levels are the same";
+    EXPECT_EQ(rt::DetailFor(MeshShape::RoundedBox, 20.0f, 0.5f), 0);
+}
+
+// A box's parts hold exactly the faces asked for; a round shape's parts are its detail levels.
+TEST(PrimitiveMeshTest, ShapePartsAreFaceSetsAndDetailLevels) {
+    const std::vector<rt::MeshGeometry> box = rt::BuildShapeParts(MeshShape::Box);
+    ASSERT_EQ(box.size(), static_cast<std::size_t>(rt::kBoxWhole + 1));
+    EXPECT_EQ(box[rt::kBoxWhole].indices.size(), 36u);
+    EXPECT_EQ(box[rt::kBoxWhole].vertices.size(), 24u);
+    for (int x = -1; x <= 1; ++x)
+        for (int y = -1; y <= 1; ++y)
+            for (int z = -1; z <= 1; ++z) {
+                const int want[3] = {x, y, z};
+                const rt::MeshGeometry& part = box[rt::BoxFaceSet(x, y, z)];
+                const std::size_t faces = (x != 0) + (y != 0) + (z != 0);
+                EXPECT_EQ(part.indices.size(), 6u * faces);
+                EXPECT_EQ(part.vertices.size(), 4u * faces);
+                for (std::uint16_t i : part.indices) {
+                    ASSERT_LT(i, part.vertices.size());
+                    const auto& n = part.vertices[i].normal;
+                    for (int a = 0; a < 3; ++a) {
+                        if (n[a] != 0.0f) {
+                            EXPECT_EQ(n[a] > 0.0f ? 1 : -1, want[a]) << x << y << z;
+                        }
+                    }
+                }
+            }
+    // A cylinder's parts: each level with the cap a viewer above, below or beside sees; a cone's
+    // with its base for a viewer below.
+    const auto caps = [](const rt::MeshGeometry& g, float y) {
+        int count = 0;
+        for (std::uint16_t i : g.indices) count += g.vertices[i].normal[1] == y;
+        return count / 3;
+    };
+    const std::vector<rt::MeshGeometry> cylinder = rt::BuildShapeParts(MeshShape::Cylinder);
+    const std::vector<rt::MeshGeometry> cone = rt::BuildShapeParts(MeshShape::Cone);
+    for (int d = 0; d < rt::kMeshDetails; ++d) {
+        const std::size_t full = rt::BuildPrimitive(MeshShape::Cylinder, d).indices.size() / 3;
+        const rt::MeshGeometry& above = cylinder[rt::CapPart(MeshShape::Cylinder, d, 1)];
+        const rt::MeshGeometry& below = cylinder[rt::CapPart(MeshShape::Cylinder, d, -1)];
+        const rt::MeshGeometry& beside = cylinder[rt::CapPart(MeshShape::Cylinder, d, 0)];
+        EXPECT_GT(caps(above, 1.0f), 0);
+        EXPECT_EQ(caps(above, -1.0f), 0);
+        EXPECT_GT(caps(below, -1.0f), 0);
+        EXPECT_EQ(caps(below, 1.0f), 0);
+        EXPECT_EQ(caps(beside, 1.0f) + caps(beside, -1.0f), 0);
+        EXPECT_EQ(above.indices.size() / 3 + caps(below, -1.0f), full);
+        EXPECT_GT(caps(cone[rt::CapPart(MeshShape::Cone, d, -1)], -1.0f), 0);
+        EXPECT_EQ(caps(cone[rt::CapPart(MeshShape::Cone, d, 1)], -1.0f), 0);
+    }
+    EXPECT_EQ(rt::BuildShapeParts(MeshShape::Wedge).size(), 1u);
 }
 
 TEST(PrimitiveMeshTest, SweepRadiusKeepsRoundShapesRound) {

@@ -88,6 +88,43 @@ void FrustumSlice(const Camera& camera, float nearDistance, float farDistance, V
     }
 }
 
+// World radius of the curves of a mesh whose box spans `extent` in the world: what its detail
+// level is chosen by.
+float RoundRadius(const MeshRenderer& mesh, const Vec3& extent, const glm::mat3& linear) {
+    switch (mesh.shape) {
+        case MeshShape::Cylinder:
+        case MeshShape::Cone:
+        case MeshShape::Capsule:
+        case MeshShape::Torus:
+            return 0.5f * std::max(extent.x, extent.z);
+        case MeshShape::Sphere:
+            return 0.5f * std::max({extent.x, extent.y, extent.z});
+        case MeshShape::RoundedBox:
+            return mesh.EffectiveRadius() *
+                   std::max({glm::length(linear[0]), glm::length(linear[1]), glm::length(linear[2])});
+        default:
+            return 0.0f;
+    }
+}
+
+// The part of a mesh's shape with the faces turned toward a point (`isPoint`: beyond the face's
+// plane) or along a direction: a box's faces and a cylinder's or cone's caps (the others are
+// whole at their detail level), for a mesh given by its placement (its normal matrix is the
+// transposed inverse of its model matrix).
+int PartToward(MeshShape shape, int detail, const MeshPlacement& placement, const Vec3& toward,
+               bool isPoint) {
+    if (shape != MeshShape::Box && shape != MeshShape::Cylinder && shape != MeshShape::Cone) return detail;
+    int side[3];
+    for (int u = 0; u < 3; ++u) {
+        // The u-th coordinate of `toward` in the mesh's own frame.
+        const float* n = placement.normal;
+        const float a = n[u] * toward.x + n[4 + u] * toward.y + n[8 + u] * toward.z;
+        const float plane = isPoint ? 0.5f * placement.sizeRadius[u] : 0.0f;
+        side[u] = a > plane ? 1 : a < -plane ? -1 : 0;
+    }
+    return shape == MeshShape::Box ? BoxFaceSet(side[0], side[1], side[2]) : CapPart(shape, detail, side[1]);
+}
+
 // Whether any corner of the view looks above the horizon; a camera looking down at the ground
 // has no sky to draw.
 bool SeesSky(const Camera& camera) {
@@ -130,25 +167,23 @@ struct GlRenderer::ShadowView {
     Mat4 viewProjection;
     Mat4 textureMatrix;
     float texel;
+    Vec3 travel;  // the way the light goes
 };
 
 GlRenderer::GlRenderer(const GlRendererOptions& options) {
     CreatePrograms();
-    CreateMeshes();
+    CreateBatches();
     CreateShadowMap(1024);
     const std::string font =
         options.fontPath.empty() ? Assets::Root() + "/" + kDefaultFont : options.fontPath;
     overlay_ = std::make_unique<Overlay>(font);
-    for (auto& batch : batches_) {
-        batch.opaque.reserve(256);
-        batch.depth.reserve(256);
-        batch.casters.reserve(256);
-        batch.casterBounds.reserve(256);
-    }
+    for (int s = 0; s < kMeshShapeCount; ++s) parts_[s] = BuildShapeParts(static_cast<MeshShape>(s));
+    placements_.reserve(1024);
+    opaque_.reserve(1024);
+    casters_.reserve(1024);
+    casterBounds_.reserve(1024);
     transparent_.reserve(128);
     particles_.reserve(4096);
-    order_.reserve(256);
-    scratch_.reserve(256);
 }
 
 GlRenderer::~GlRenderer() {
@@ -159,17 +194,15 @@ GlRenderer::~GlRenderer() {
         glDeleteTextures(1, &target->color);
         glDeleteRenderbuffers(1, &target->depth);
     }
-    for (auto& mesh : meshes_) {
-        glDeleteVertexArrays(1, &mesh.vao);
-        glDeleteBuffers(1, &mesh.vertices);
-        glDeleteBuffers(1, &mesh.indices);
+    const GLuint buffers[] = {litGpu_.vertices, litGpu_.indices, depthGpu_.vertices, depthGpu_.indices,
+                              particleBuffer_,  cornerBuffer_,   groundBuffer_};
+    glDeleteBuffers(7, buffers);
+    const GLuint arrays[] = {litGpu_.vao, depthGpu_.vao, particleVao_, skyVao_, groundVao_};
+    glDeleteVertexArrays(5, arrays);
+    for (const ShadowLayer& layer : shadowLayers_) {
+        glDeleteTextures(1, &layer.texture);
+        glDeleteFramebuffers(1, &layer.framebuffer);
     }
-    const GLuint buffers[] = {instanceBuffer_, particleBuffer_, cornerBuffer_};
-    glDeleteBuffers(3, buffers);
-    glDeleteVertexArrays(1, &particleVao_);
-    glDeleteVertexArrays(1, &skyVao_);
-    glDeleteTextures(1, &shadowTexture_);
-    glDeleteFramebuffers(1, &shadowFramebuffer_);
 }
 
 void GlRenderer::CreatePrograms() {
@@ -188,19 +221,17 @@ void GlRenderer::CreatePrograms() {
              m.Uniform("u_shadowStrength"),
              m.Uniform("u_fogColor"),
              m.Uniform("u_fog")};
-    groundProgram_ = ShaderProgram("ground", shaders::kMeshVertex, shaders::kGroundFragment);
-    const ShaderProgram& g = groundProgram_;
-    ground_ = {g.Uniform("u_viewProjection"),
-               g.Uniform("u_shadowMatrix"),
-               g.Uniform("u_normalOffset"),
-               g.Uniform("u_eye"),
-               g.Uniform("u_forward"),
-               g.Uniform("u_toLight"),
-               g.Uniform("u_shadowMap"),
-               g.Uniform("u_litColor"),
-               g.Uniform("u_shadowColor"),
-               g.Uniform("u_fogColor"),
-               g.Uniform("u_fog")};
+    const auto groundUniforms = [](const ShaderProgram& g) {
+        return GroundUniforms{g.Uniform("u_viewProjection"), g.Uniform("u_shadowMatrix"),
+                              g.Uniform("u_normalOffset"),   g.Uniform("u_eye"),
+                              g.Uniform("u_forward"),        g.Uniform("u_shadowMap"),
+                              g.Uniform("u_litColor"),       g.Uniform("u_shadowColor"),
+                              g.Uniform("u_fogColor"),       g.Uniform("u_fog")};
+    };
+    groundProgram_ = ShaderProgram("ground", shaders::kGroundVertex, shaders::kGroundFragment);
+    ground_ = groundUniforms(groundProgram_);
+    groundFogProgram_ = ShaderProgram("ground fog", shaders::kGroundVertex, shaders::kGroundFogFragment);
+    groundFog_ = groundUniforms(groundFogProgram_);
     shadowProgram_ = ShaderProgram("shadow", shaders::kShadowVertex, shaders::kShadowFragment);
     shadowViewProjection_ = shadowProgram_.Uniform("u_lightViewProjection");
     skyProgram_ = ShaderProgram("sky", shaders::kSkyVertex, shaders::kSkyFragment);
@@ -212,33 +243,28 @@ void GlRenderer::CreatePrograms() {
                          particleProgram_.Uniform("u_up")};
 }
 
-void GlRenderer::CreateMeshes() {
-    glGenBuffers(1, &instanceBuffer_);
-    for (int s = 0; s < kMeshShapeCount; ++s) {
-        const MeshGeometry geometry = BuildPrimitive(static_cast<MeshShape>(s));
-        GpuMesh& mesh = meshes_[s];
-        glGenVertexArrays(1, &mesh.vao);
-        glBindVertexArray(mesh.vao);
-        glGenBuffers(1, &mesh.vertices);
-        glBindBuffer(GL_ARRAY_BUFFER, mesh.vertices);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(geometry.vertices.size() * sizeof(MeshVertex)),
-                     geometry.vertices.data(), GL_STATIC_DRAW);
-        glEnableVertexAttribArray(shaders::kPosition);
-        glVertexAttribPointer(shaders::kPosition, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), nullptr);
-        glEnableVertexAttribArray(shaders::kNormal);
-        glVertexAttribPointer(shaders::kNormal, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                              reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
-        glGenBuffers(1, &mesh.indices);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indices);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                     static_cast<GLsizeiptr>(geometry.indices.size() * sizeof(std::uint16_t)),
-                     geometry.indices.data(), GL_STATIC_DRAW);
-        mesh.indexCount = static_cast<GLsizei>(geometry.indices.size());
-        for (int a = shaders::kModelRow0; a <= shaders::kColor; ++a) {
-            glEnableVertexAttribArray(a);
-            glVertexAttribDivisor(a, 1);
-        }
-    }
+void GlRenderer::CreateBatches() {
+    const auto create = [](GpuBatch& gpu) {
+        glGenVertexArrays(1, &gpu.vao);
+        glBindVertexArray(gpu.vao);
+        glGenBuffers(1, &gpu.vertices);
+        glGenBuffers(1, &gpu.indices);
+        glBindBuffer(GL_ARRAY_BUFFER, gpu.vertices);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indices);
+    };
+    create(litGpu_);
+    const auto field = [](std::size_t offset) { return reinterpret_cast<const void*>(offset); };
+    glEnableVertexAttribArray(shaders::kPositionShine);
+    glVertexAttribPointer(shaders::kPositionShine, 4, GL_FLOAT, GL_FALSE, sizeof(LitVertex), nullptr);
+    glEnableVertexAttribArray(shaders::kNormal);
+    glVertexAttribPointer(shaders::kNormal, 3, GL_FLOAT, GL_FALSE, sizeof(LitVertex),
+                          field(offsetof(LitVertex, normal)));
+    glEnableVertexAttribArray(shaders::kColor);
+    glVertexAttribPointer(shaders::kColor, 4, GL_FLOAT, GL_FALSE, sizeof(LitVertex),
+                          field(offsetof(LitVertex, color)));
+    create(depthGpu_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 3 * sizeof(float), nullptr);
 
     // A unit square for particles and a triangle covering the screen for the sky.
     const float corners[] = {-1, -1, 1, -1, -1, 1, 1, 1, -1, -1, 3, -1, -1, 3};
@@ -262,19 +288,34 @@ void GlRenderer::CreateMeshes() {
     glBindBuffer(GL_ARRAY_BUFFER, cornerBuffer_);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, reinterpret_cast<const void*>(8 * sizeof(float)));
+    glGenBuffers(1, &groundBuffer_);
+    glGenVertexArrays(1, &groundVao_);
+    glBindVertexArray(groundVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, groundBuffer_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vec3), nullptr);
     glBindVertexArray(0);
 }
 
 void GlRenderer::CreateShadowMap(int size) {
     if (size == shadowSize_) return;
-    shadowValid_ = false;
-    if (!shadowTexture_) glGenTextures(1, &shadowTexture_);
-    if (!shadowFramebuffer_) glGenFramebuffers(1, &shadowFramebuffer_);
+    shadowValid_ = stillValid_ = false;
     shadowSize_ = size;
+    for (int i = 0; i < 2; ++i)
+        if (shadowLayers_[i].texture) CreateShadowLayer(i);
+    if (!shadowLayers_[0].texture) CreateShadowLayer(0);
+    shadowRead_ = shadowLayers_[0].texture;
+}
+
+// The still casters' layer is made the first time some casters keep still while others move.
+void GlRenderer::CreateShadowLayer(int index) {
+    ShadowLayer& layer = shadowLayers_[index];
+    if (!layer.texture) glGenTextures(1, &layer.texture);
+    if (!layer.framebuffer) glGenFramebuffers(1, &layer.framebuffer);
     glActiveTexture(GL_TEXTURE0 + kShadowUnit);
-    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
-                 nullptr);
+    glBindTexture(GL_TEXTURE_2D, layer.texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -282,8 +323,8 @@ void GlRenderer::CreateShadowMap(int size) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     glActiveTexture(GL_TEXTURE0);
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, layer.framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, layer.texture, 0);
     const GLenum none = GL_NONE;
     glDrawBuffers(1, &none);
     glReadBuffer(GL_NONE);
@@ -299,18 +340,23 @@ void GlRenderer::Render(Scene& scene, const Camera& camera) {
     FrustumPlanes(viewProjection, planes_);
     eye_ = camera.GetNode().Position();
     forward_ = camera.GetNode().Rotation() * Vec3(0.0f, 0.0f, 1.0f);
+    orthographic_ = camera.orthographic;
+    const float viewHeight = camera.PixelRect().w;
+    pixelsPerUnit_ = camera.orthographic
+                         ? viewHeight / (2.0f * std::max(camera.orthographicSize, 1e-6f))
+                         : viewHeight / (2.0f * std::tan(camera.fieldOfView * 0.5f * kDeg2Rad));
     light_ = nullptr;
     environment_ = nullptr;
-    for (auto& batch : batches_) {
-        batch.opaque.clear();
-        batch.depth.clear();
-        batch.casters.clear();
-        batch.casterBounds.clear();
-    }
+    placements_.clear();
+    opaque_.clear();
+    casters_.clear();
+    casterBounds_.clear();
+    casterMeshes_.clear();
     transparent_.clear();
     particles_.clear();
+    lowestDrawn_ = 1e30f;
     CollectDraws(scene.Root(), camera);
-    SortOpaque();
+    SortDraws();
 
     const Lighting lighting = CurrentLighting();
     ShadowView shadow{};
@@ -320,8 +366,11 @@ void GlRenderer::Render(Scene& scene, const Camera& camera) {
         DrawShadowMap(shadow);
     }
 
+    const bool sky = camera.clearFlags == CameraClearFlags::Sky;
+    const bool plannedGround =
+        sky && lighting.drawGround && PlanGround(camera, lighting, shadowed ? &shadow : nullptr);
     BindTarget(camera);
-    Clear(camera, lighting);
+    Clear(camera, lighting, plannedGround);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
@@ -333,9 +382,11 @@ void GlRenderer::Render(Scene& scene, const Camera& camera) {
     meshProgram_.Use();
     SetMeshUniforms(camera, viewProjection, lighting, shadowed ? &shadow : nullptr);
     DrawOpaque();
-    if (camera.clearFlags == CameraClearFlags::Sky) {
-        if (lighting.drawGround) DrawGround(viewProjection, lighting, shadowed ? &shadow : nullptr);
-        if (!lighting.drawGround || SeesSky(camera)) DrawSky(camera, viewProjection, lighting);
+    if (sky) {
+        if (lighting.drawGround)
+            DrawGround(viewProjection, lighting, shadowed ? &shadow : nullptr, plannedGround);
+        if (!lighting.drawGround || (!plannedGround && SeesSky(camera)))
+            DrawSky(camera, viewProjection, lighting);
     }
     DrawTransparent();
     DrawParticles(camera, viewProjection);
@@ -376,7 +427,7 @@ void GlRenderer::AddMesh(const MeshRenderer& mesh, const Node& node) {
                       glm::length(linear[2]) * size.z);
     const float radius = 0.5f * glm::length(extent);
 
-    Instance instance;
+    MeshPlacement instance;
     Rows(model, instance.model);
     for (int r = 0; r < 3; ++r) {
         instance.normal[r * 4 + 0] = normal[0][r];
@@ -391,21 +442,32 @@ void GlRenderer::AddMesh(const MeshRenderer& mesh, const Node& node) {
     instance.sizeRadius[3] = SweepRadius(mesh.shape, size, mesh.EffectiveRadius());
     std::memcpy(instance.color, &mesh.color[0], sizeof(instance.color));
 
-    const int shape = static_cast<int>(mesh.shape);
     const bool visible = SphereInside(planes_, centre, radius);
-    if (mesh.color.a >= kOpaqueAlpha) {
-        ShapeBatch& batch = batches_[shape];
-        if (visible) {
-            batch.opaque.push_back(instance);
-            batch.depth.push_back(glm::dot(centre - eye_, forward_));
-        }
-        if (mesh.castShadows) {
-            batch.casters.push_back(instance);
-            batch.casterBounds.push_back({centre, radius});
-        }
-    } else if (visible && mesh.color.a > 0.0f) {
-        transparent_.push_back({glm::dot(centre - eye_, forward_), mesh.shape, instance});
+    const bool opaque = mesh.color.a >= kOpaqueAlpha;
+    const bool casts = opaque && mesh.castShadows;
+    if (!casts && !(visible && mesh.color.a > 0.0f)) return;
+    const float round = RoundRadius(mesh, extent, linear);
+    const float depth = glm::dot(centre - eye_, forward_);
+    const auto index = static_cast<std::uint32_t>(placements_.size());
+    placements_.push_back(instance);
+    const Vec3 half =
+        0.5f * (glm::abs(linear[0]) * size.x + glm::abs(linear[1]) * size.y + glm::abs(linear[2]) * size.z);
+    if (casts) {
+        casters_.push_back({0.0f, mesh.shape, 0, index});
+        casterBounds_.push_back({centre, radius, half, round});
+        casterMeshes_.push_back(&mesh);
     }
+    if (!visible) return;
+    lowestDrawn_ = std::min(lowestDrawn_, centre.y - half.y);
+    // Round parts small on the screen take fewer steps around: their outline may stray half a
+    // pixel from the true curve. A box draws only the faces that can face the camera, a cylinder
+    // the cap that can; a see-through box all its faces, for the back ones show through.
+    const float onScreen = orthographic_ ? pixelsPerUnit_ : pixelsPerUnit_ / std::max(depth - radius, 0.05f);
+    const int part = mesh.shape == MeshShape::Box && !opaque
+                         ? kBoxWhole
+                         : PartToward(mesh.shape, DetailFor(mesh.shape, round * onScreen, 0.5f), instance,
+                                      orthographic_ ? -forward_ : eye_ - centre, !orthographic_);
+    (opaque ? opaque_ : transparent_).push_back({depth, mesh.shape, part, index});
 }
 
 void GlRenderer::AddParticles(const ParticleEffect& effect) {
@@ -413,23 +475,19 @@ void GlRenderer::AddParticles(const ParticleEffect& effect) {
     for (int i = 0; i < effect.count; ++i) {
         if (!effect.Sample(i, p) || p.size <= 0.0f || p.color.a <= 0.0f) continue;
         if (!SphereInside(planes_, p.position, p.size)) continue;
+        lowestDrawn_ = std::min(lowestDrawn_, p.position.y - 0.5f * p.size);
         particles_.insert(particles_.end(), {p.position.x, p.position.y, p.position.z, p.size, p.color.r,
                                              p.color.g, p.color.b, p.color.a});
     }
 }
 
-void GlRenderer::SortOpaque() {
-    for (auto& batch : batches_) {
-        if (batch.opaque.size() < 2) continue;
-        order_.clear();
-        for (std::size_t i = 0; i < batch.opaque.size(); ++i) order_.emplace_back(batch.depth[i], i);
-        std::sort(order_.begin(), order_.end());
-        scratch_.clear();
-        for (const auto& [depth, index] : order_) scratch_.push_back(batch.opaque[index]);
-        batch.opaque.swap(scratch_);
-    }
+// Opaque meshes nearest first, so that the depth test spares the pixels behind them; see-through
+// ones farthest first, to blend over what they cover.
+void GlRenderer::SortDraws() {
+    std::sort(opaque_.begin(), opaque_.end(),
+              [](const DrawItem& a, const DrawItem& b) { return a.depth < b.depth; });
     std::stable_sort(transparent_.begin(), transparent_.end(),
-                     [](const TransparentItem& a, const TransparentItem& b) { return a.depth > b.depth; });
+                     [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
 }
 
 GlRenderer::Lighting GlRenderer::CurrentLighting() const {
@@ -458,7 +516,7 @@ GlRenderer::Lighting GlRenderer::CurrentLighting() const {
     return l;
 }
 
-bool GlRenderer::FitShadow(const Camera& camera, const Lighting& lighting, ShadowView& out) const {
+bool GlRenderer::FitShadow(const Camera& camera, const Lighting& lighting, ShadowView& out) {
     const LightBasis basis(-lighting.toLight);
     Vec3 corners[8];
     FrustumSlice(camera, camera.nearClip, std::min(camera.farClip, lighting.shadowDistance), corners);
@@ -469,20 +527,35 @@ bool GlRenderer::FitShadow(const Camera& camera, const Lighting& lighting, Shado
         viewMax = glm::max(viewMax, l);
     }
     Vec3 castMin(1e30f), castMax(-1e30f);
-    for (const auto& batch : batches_)
-        for (const Bounds& b : batch.casterBounds) {
-            const Vec3 l = basis.ToLight(b.centre);
-            if (l.x + b.radius < viewMin.x || l.x - b.radius > viewMax.x || l.y + b.radius < viewMin.y ||
-                l.y - b.radius > viewMax.y || l.z - b.radius > viewMax.z)
-                continue;
-            castMin = glm::min(castMin, l - Vec3(b.radius));
-            castMax = glm::max(castMax, l + Vec3(b.radius));
-        }
+    for (const Bounds& b : casterBounds_) {
+        const Vec3 l = basis.ToLight(b.centre);
+        if (l.x + b.radius < viewMin.x || l.x - b.radius > viewMax.x || l.y + b.radius < viewMin.y ||
+            l.y - b.radius > viewMax.y || l.z - b.radius > viewMax.z)
+            continue;
+        castMin = glm::min(castMin, l - Vec3(b.radius));
+        castMax = glm::max(castMax, l + Vec3(b.radius));
+    }
     if (castMin.x > castMax.x) return false;
     // Shadows are needed where casters are and the camera looks.
     Vec3 lo(std::max(viewMin.x, castMin.x), std::max(viewMin.y, castMin.y), castMin.z - 0.5f);
     Vec3 hi(std::min(viewMax.x, castMax.x), std::min(viewMax.y, castMax.y), std::max(viewMax.z, castMax.z));
     if (lo.x >= hi.x || lo.y >= hi.y) return false;
+    // The last box stays while it holds what is needed and is not much larger, so that the layer
+    // of still casters outlives a truck driving by; a new one leaves some room around.
+    const float needed = std::max(hi.x - lo.x, hi.y - lo.y);
+    const bool fits = windowResolution_ == lighting.shadowResolution && windowLight_ == lighting.toLight &&
+                      glm::all(glm::lessThanEqual(windowLo_, lo)) &&
+                      glm::all(glm::greaterThanEqual(windowHi_, hi)) &&
+                      needed >= 0.8f * std::max(windowHi_.x - windowLo_.x, windowHi_.y - windowLo_.y);
+    if (!fits) {
+        const Vec3 room(0.08f * needed, 0.08f * needed, 0.1f * (hi.z - lo.z) + 0.5f);
+        windowLo_ = lo - room;
+        windowHi_ = hi + room;
+        windowLight_ = lighting.toLight;
+        windowResolution_ = lighting.shadowResolution;
+    }
+    lo = windowLo_;
+    hi = windowHi_;
     // Whole texels, so that a moving camera does not make shadow edges crawl.
     const float side = std::max(hi.x - lo.x, hi.y - lo.y);
     const float texel = side / static_cast<float>(lighting.shadowResolution);
@@ -493,37 +566,148 @@ bool GlRenderer::FitShadow(const Camera& camera, const Lighting& lighting, Shado
     const Mat4 bias = glm::translate(Mat4(1.0f), Vec3(0.5f)) * glm::scale(Mat4(1.0f), Vec3(0.5f));
     out.textureMatrix = bias * out.viewProjection;
     out.texel = texel;
+    out.travel = -lighting.toLight;
     return true;
 }
 
-void GlRenderer::DrawShadowMap(const ShadowView& view) {
-    // Casters smaller than a texel or two leave no shadow worth drawing.
-    const float smallest = 1.0f * view.texel;
-    std::uint64_t hash = 1469598103934665603ull;
-    const auto mix = [&hash](const void* data, std::size_t bytes) {
-        const auto* p = static_cast<const unsigned char*>(data);
-        for (std::size_t i = 0; i < bytes; ++i) hash = (hash ^ p[i]) * 1099511628211ull;
-    };
-    mix(&view.viewProjection, sizeof(view.viewProjection));
-    for (auto& batch : batches_) {
-        std::size_t kept = 0;
-        for (std::size_t i = 0; i < batch.casters.size(); ++i)
-            if (batch.casterBounds[i].radius >= smallest) batch.casters[kept++] = batch.casters[i];
-        batch.casters.resize(kept);
-        mix(batch.casters.data(), kept * sizeof(Instance));
-        mix(&kept, sizeof(kept));
+namespace {
+
+class Hasher {
+public:
+    void Mix(const void* data, std::size_t bytes) {
+        for (std::size_t i = 0; i + 8 <= bytes; i += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, static_cast<const char*>(data) + i, 8);
+            hash_ = (hash_ ^ word) * 1099511628211ull;
+        }
     }
-    // Nothing that casts has moved: the map from before still holds.
-    if (shadowValid_ && hash == shadowHash_) return;
-    shadowHash_ = hash;
+    std::uint64_t Value() const { return hash_; }
+
+private:
+    std::uint64_t hash_ = 1469598103934665603ull;
+};
+
+// Frames a caster keeps its place before it joins the layer of still casters.
+constexpr int kStillFrames = 8;
+
+}  // namespace
+
+void GlRenderer::DrawShadowMap(const ShadowView& view) {
+    // Casters smaller than a texel leave no shadow worth drawing.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < casters_.size(); ++i)
+        if (casterBounds_[i].radius >= view.texel) {
+            casterBounds_[kept] = casterBounds_[i];
+            casterMeshes_[kept] = casterMeshes_[i];
+            casters_[kept++] = casters_[i];
+        }
+    casters_.resize(kept);
+    casterBounds_.resize(kept);
+    casterMeshes_.resize(kept);
+    Hasher all;
+    all.Mix(&view.viewProjection, sizeof(view.viewProjection));
+    all.Mix(&kept, sizeof(kept));
+    all.Mix(casterMeshes_.data(), kept * sizeof(const MeshRenderer*));
+    for (const DrawItem& caster : casters_) all.Mix(&placements_[caster.placement], sizeof(MeshPlacement));
+    // Nothing that casts has moved: the map from before still holds, and every caster has kept
+    // still one frame longer.
+    if (shadowValid_ && all.Value() == shadowHash_) {
+        for (CasterRecord& record : casterHistory_) ++record.still;
+        return;
+    }
+    shadowHash_ = all.Value();
     shadowValid_ = true;
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
+
+    // Round casters take the steps the map's texels need; boxes draw only the faces away from
+    // the light, which are all the pass keeps; nearest the light first.
+    CountStillFrames();
+    stillCasters_.clear();
+    movingCasters_.clear();
+    Hasher still;
+    still.Mix(&view.viewProjection, sizeof(view.viewProjection));
+    for (std::size_t i = 0; i < casters_.size(); ++i) {
+        DrawItem caster = casters_[i];
+        const MeshPlacement& p = placements_[caster.placement];
+        caster.part =
+            PartToward(caster.shape, DetailFor(caster.shape, casterBounds_[i].round / view.texel, 0.75f), p,
+                       view.travel, false);
+        caster.depth = glm::dot(casterBounds_[i].centre, view.travel);
+        if (casterRecords_[i].still >= kStillFrames) {
+            stillCasters_.push_back(caster);
+            still.Mix(&p, sizeof(MeshPlacement));
+        } else {
+            movingCasters_.push_back(caster);
+        }
+    }
+    casterHistory_.swap(casterRecords_);
+    if (stillCasters_.empty()) {
+        DrawCasters(shadowLayers_[0].framebuffer, view, movingCasters_, true);
+        shadowRead_ = shadowLayers_[0].texture;
+        return;
+    }
+    if (!shadowLayers_[1].texture) CreateShadowLayer(1);
+    const std::size_t stillCount = stillCasters_.size();
+    still.Mix(&stillCount, sizeof(stillCount));
+    if (!stillValid_ || still.Value() != stillHash_) {
+        DrawCasters(shadowLayers_[1].framebuffer, view, stillCasters_, true);
+        stillHash_ = still.Value();
+        stillValid_ = true;
+    }
+    if (movingCasters_.empty()) {
+        shadowRead_ = shadowLayers_[1].texture;
+        return;
+    }
+    // The moving casters over a copy of the still ones.
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, shadowLayers_[1].framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowLayers_[0].framebuffer);
+    glBlitFramebuffer(0, 0, shadowSize_, shadowSize_, 0, 0, shadowSize_, shadowSize_, GL_DEPTH_BUFFER_BIT,
+                      GL_NEAREST);
+    DrawCasters(shadowLayers_[0].framebuffer, view, movingCasters_, false);
+    shadowRead_ = shadowLayers_[0].texture;
+}
+
+// Carries each caster's count of frames in place over from the last frame into casterRecords_;
+// casters are matched by their mesh, found at the same place in the list while the scene keeps
+// its shape.
+void GlRenderer::CountStillFrames() {
+    casterRecords_.clear();
+    bool indexed = false;
+    for (std::size_t i = 0; i < casters_.size(); ++i) {
+        const MeshRenderer* mesh = casterMeshes_[i];
+        const MeshPlacement& placement = placements_[casters_[i].placement];
+        const CasterRecord* before = nullptr;
+        if (i < casterHistory_.size() && casterHistory_[i].mesh == mesh) {
+            before = &casterHistory_[i];
+        } else {
+            if (!indexed) {
+                historyIndex_.clear();
+                for (std::size_t n = 0; n < casterHistory_.size(); ++n)
+                    historyIndex_.emplace(casterHistory_[n].mesh, n);
+                indexed = true;
+            }
+            if (auto it = historyIndex_.find(mesh); it != historyIndex_.end())
+                before = &casterHistory_[it->second];
+        }
+        const bool same = before && std::memcmp(&before->placement, &placement, sizeof(MeshPlacement)) == 0;
+        casterRecords_.push_back({mesh, placement, same ? before->still + 1 : 0});
+    }
+}
+
+void GlRenderer::DrawCasters(GLuint framebuffer, const ShadowView& view, std::vector<DrawItem>& casters,
+                             bool clear) {
+    std::sort(casters.begin(), casters.end(),
+              [](const DrawItem& a, const DrawItem& b) { return a.depth < b.depth; });
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glViewport(0, 0, shadowSize_, shadowSize_);
     glDisable(GL_SCISSOR_TEST);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
+    if (clear) glClear(GL_DEPTH_BUFFER_BIT);
+    // A clear border: lookups outside the map clamp to it and read as lit.
+    glScissor(1, 1, shadowSize_ - 2, shadowSize_ - 2);
+    glEnable(GL_SCISSOR_TEST);
     // The far sides of closed shapes cast the same shadow with half the triangles in view.
     glEnable(GL_CULL_FACE);
     glCullFace(GL_FRONT);
@@ -533,12 +717,9 @@ void GlRenderer::DrawShadowMap(const ShadowView& view) {
     glPolygonOffset(1.5f, 2.0f);
     shadowProgram_.Use();
     SetUniform(shadowViewProjection_, view.viewProjection);
-    for (int s = 0; s < kMeshShapeCount; ++s) {
-        const auto& casters = batches_[s].casters;
-        if (casters.empty()) continue;
-        DrawInstances(static_cast<MeshShape>(s), casters.data(), casters.size(), true);
-    }
+    DrawBatch(depthBatch_, depthGpu_, casters, true);
     glDisable(GL_POLYGON_OFFSET_FILL);
+    glDisable(GL_SCISSOR_TEST);
     glCullFace(GL_BACK);
 }
 
@@ -603,14 +784,17 @@ void GlRenderer::BindTarget(const Camera& camera) {
     }
 }
 
-void GlRenderer::Clear(const Camera& camera, const Lighting& lighting) {
+void GlRenderer::Clear(const Camera& camera, const Lighting& lighting, bool plannedGround) {
     glDepthMask(GL_TRUE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     switch (camera.clearFlags) {
-        case CameraClearFlags::Sky:
-            glClearColor(lighting.skyHorizon.r, lighting.skyHorizon.g, lighting.skyHorizon.b, 1.0f);
+        case CameraClearFlags::Sky: {
+            // Where the planned ground leaves the clear, the clear is the ground.
+            const Vec3 c = plannedGround ? GroundColor(lighting, 0.0f) : lighting.skyHorizon;
+            glClearColor(c.r, c.g, c.b, 1.0f);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             break;
+        }
         case CameraClearFlags::SolidColor: {
             const Vec4& c = camera.backgroundColor;
             glClearColor(c.r, c.g, c.b, c.a);
@@ -623,6 +807,42 @@ void GlRenderer::Clear(const Camera& camera, const Lighting& lighting) {
         case CameraClearFlags::Nothing:
             break;
     }
+}
+
+Vec3 GlRenderer::GroundColor(const Lighting& lighting, float shadow) {
+    const float sun = std::max(lighting.toLight.y, 0.0f);
+    return lighting.ground * (lighting.ambientSky + lighting.color * sun * (1.0f - shadow));
+}
+
+bool GlRenderer::PlanGround(const Camera& camera, const Lighting& lighting, const ShadowView* shadow) {
+    footprints_.clear();
+    if (shadow) {
+        // A caster's shadow falls within its box pushed along the light onto the ground (the
+        // box's top and bottom corners bound it), widened by the texels the filter and the
+        // receivers' offset reach.
+        const Vec3 down = -lighting.toLight;
+        const float slant = std::max(-down.y, 1e-3f);
+        const Vec2 run = Vec2(down.x, down.z) / slant;  // along the ground per unit of height
+        const float pad = 4.0f * shadow->texel / slant;
+        for (const Bounds& b : casterBounds_) {
+            const float top = std::max(b.centre.y + b.half.y - lighting.groundHeight, 0.0f);
+            const float bottom = std::max(b.centre.y - b.half.y - lighting.groundHeight, 0.0f);
+            const Vec2 lo = Vec2(b.centre.x, b.centre.z) - Vec2(b.half.x, b.half.z) - Vec2(pad);
+            const Vec2 hi = Vec2(b.centre.x, b.centre.z) + Vec2(b.half.x, b.half.z) + Vec2(pad);
+            footprints_.push_back(
+                {lo + glm::min(run * top, run * bottom), hi + glm::max(run * top, run * bottom)});
+        }
+    }
+    GroundView view;
+    view.height = lighting.groundHeight;
+    view.reach = 0.5f * kGroundExtent;
+    // The fog shows once it moves a channel by half a step of 255.
+    const Vec3 apart = glm::abs(lighting.skyHorizon - GroundColor(lighting, 0.0f));
+    const float least = 0.5f / 255.0f / std::max({apart.r, apart.g, apart.b, 1e-6f});
+    view.fogStart = least < 1.0f ? lighting.fogStart + least * (lighting.fogEnd - lighting.fogStart) : 1e30f;
+    view.coverAll = lowestDrawn_ < lighting.groundHeight;
+    groundCoversAll_ = view.coverAll;
+    return groundPlan_.Build(camera, view, footprints_);
 }
 
 void GlRenderer::SetMeshUniforms(const Camera& camera, const Mat4& viewProjection, const Lighting& lighting,
@@ -642,7 +862,7 @@ void GlRenderer::SetMeshUniforms(const Camera& camera, const Mat4& viewProjectio
     SetUniform(mesh_.fogColor, lighting.skyHorizon);
     SetUniform(mesh_.fog, Vec2(lighting.fogStart, 1.0f / (lighting.fogEnd - lighting.fogStart)));
     glActiveTexture(GL_TEXTURE0 + kShadowUnit);
-    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+    glBindTexture(GL_TEXTURE_2D, shadowRead_);
     glActiveTexture(GL_TEXTURE0);
 }
 
@@ -651,70 +871,81 @@ void GlRenderer::Upload(GLuint buffer, const void* data, std::size_t bytes) {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), data, GL_STREAM_DRAW);
 }
 
-void GlRenderer::DrawInstances(MeshShape shape, const Instance* instances, std::size_t count,
-                               bool shadowPass) {
-    const GpuMesh& mesh = meshes_[static_cast<int>(shape)];
-    glBindVertexArray(mesh.vao);
-    Upload(instanceBuffer_, instances, count * sizeof(Instance));
-    const auto field = [](std::size_t floats) {
-        return reinterpret_cast<const void*>(floats * sizeof(float));
-    };
-    for (int r = 0; r < 3; ++r) {
-        glVertexAttribPointer(shaders::kModelRow0 + r, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), field(r * 4));
-        glVertexAttribPointer(shaders::kNormalRow0 + r, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                              field(12 + r * 4));
-    }
-    glVertexAttribPointer(shaders::kSizeRadius, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), field(24));
-    glVertexAttribPointer(shaders::kColor, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), field(28));
-    glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr,
-                            static_cast<GLsizei>(count));
+void GlRenderer::DrawBatch(MeshBatch& batch, const GpuBatch& gpu, const std::vector<DrawItem>& items,
+                           bool shadowPass) {
+    if (items.empty()) return;
+    batch.Clear();
+    for (const DrawItem& item : items)
+        batch.Add(parts_[static_cast<int>(item.shape)][static_cast<std::size_t>(item.part)],
+                  placements_[item.placement]);
+    if (batch.Indices().empty()) return;
+    glBindVertexArray(gpu.vao);
+    Upload(gpu.vertices, batch.Vertices().data(), batch.Vertices().size() * sizeof(float));
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(batch.Indices().size() * sizeof(std::uint32_t)),
+                 batch.Indices().data(), GL_STREAM_DRAW);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.Indices().size()), GL_UNSIGNED_INT, nullptr);
     if (shadowPass) {
         ++stats_.shadowDrawCalls;
     } else {
         ++stats_.drawCalls;
-        stats_.instances += static_cast<int>(count);
+        stats_.instances += static_cast<int>(items.size());
     }
 }
 
 void GlRenderer::DrawOpaque() {
-    for (int s = 0; s < kMeshShapeCount; ++s) {
-        const auto& opaque = batches_[s].opaque;
-        if (!opaque.empty()) DrawInstances(static_cast<MeshShape>(s), opaque.data(), opaque.size(), false);
-    }
+    DrawBatch(litBatch_, litGpu_, opaque_, false);
 }
 
-void GlRenderer::DrawGround(const Mat4& viewProjection, const Lighting& lighting, const ShadowView* shadow) {
-    Instance ground{};
-    // A quad lies in its xy plane; turned a quarter about x it faces up.
-    const Mat4 model = glm::translate(Mat4(1.0f), Vec3(eye_.x, lighting.groundHeight, eye_.z)) *
-                       glm::mat4_cast(AngleAxis(90.0f, Vec3(1.0f, 0.0f, 0.0f)));
-    Rows(model, ground.model);
-    const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c) ground.normal[r * 4 + c] = normal[c][r];
-    ground.sizeRadius[0] = ground.sizeRadius[1] = kGroundExtent;
-    ground.sizeRadius[2] = 1.0f;
-    ground.color[3] = 1.0f;
+void GlRenderer::DrawGroundTriangles(const ShaderProgram& program, const GroundUniforms& u,
+                                     const Mat4& viewProjection, const Lighting& lighting,
+                                     const ShadowView* shadow, GLint first, std::size_t count) {
+    if (count == 0) return;
+    program.Use();
+    SetUniform(u.viewProjection, viewProjection);
+    SetUniform(u.shadowMatrix, shadow ? shadow->textureMatrix : Mat4(1.0f));
+    SetUniform(u.normalOffset, shadow ? 1.5f * shadow->texel : 0.0f);
+    SetUniform(u.eye, eye_);
+    SetUniform(u.forward, forward_);
+    SetUniform(u.shadowMap, kShadowUnit);
+    SetUniform(u.litColor, GroundColor(lighting, 0.0f));
+    SetUniform(u.shadowColor, GroundColor(lighting, shadow ? lighting.shadowStrength : 0.0f));
+    SetUniform(u.fogColor, lighting.skyHorizon);
+    SetUniform(u.fog, Vec2(lighting.fogStart, 1.0f / (lighting.fogEnd - lighting.fogStart)));
+    glDrawArrays(GL_TRIANGLES, first, static_cast<GLsizei>(count));
+    ++stats_.drawCalls;
+}
 
-    const float sun = std::max(lighting.toLight.y, 0.0f);
-    const Vec3 lit = lighting.ground * (lighting.ambientSky + lighting.color * sun);
-    const Vec3 dark =
-        lighting.ground *
-        (lighting.ambientSky + lighting.color * sun * (1.0f - (shadow ? lighting.shadowStrength : 0.0f)));
-    groundProgram_.Use();
-    SetUniform(ground_.viewProjection, viewProjection);
-    SetUniform(ground_.shadowMatrix, shadow ? shadow->textureMatrix : Mat4(1.0f));
-    SetUniform(ground_.normalOffset, shadow ? 1.5f * shadow->texel : 0.0f);
-    SetUniform(ground_.eye, eye_);
-    SetUniform(ground_.forward, forward_);
-    SetUniform(ground_.toLight, lighting.toLight);
-    SetUniform(ground_.shadowMap, kShadowUnit);
-    SetUniform(ground_.litColor, lit);
-    SetUniform(ground_.shadowColor, shadow ? dark : lit);
-    SetUniform(ground_.fogColor, lighting.skyHorizon);
-    SetUniform(ground_.fog, Vec2(lighting.fogStart, 1.0f / (lighting.fogEnd - lighting.fogStart)));
-    DrawInstances(MeshShape::Quad, &ground, 1, false);
-    --stats_.instances;  // the ground is the background, not a mesh of the scene
+void GlRenderer::DrawGround(const Mat4& viewProjection, const Lighting& lighting, const ShadowView* shadow,
+                            bool planned) {
+    groundVertices_.clear();
+    std::size_t shadowed = 0, plain = 0;
+    if (planned) {
+        const auto& a = groundPlan_.Shadowed();
+        const auto& b = groundPlan_.Plain();
+        groundVertices_.insert(groundVertices_.end(), a.begin(), a.end());
+        groundVertices_.insert(groundVertices_.end(), b.begin(), b.end());
+        shadowed = a.size();
+        plain = b.size();
+    } else {
+        // The whole square around the eye, with the shadow lookup everywhere.
+        const float h = 0.5f * kGroundExtent, y = lighting.groundHeight;
+        const Vec3 p00(eye_.x - h, y, eye_.z - h), p11(eye_.x + h, y, eye_.z + h);
+        const Vec3 p01(p00.x, y, p11.z), p10(p11.x, y, p00.z);
+        groundVertices_.insert(groundVertices_.end(), {p00, p01, p11, p00, p11, p10});
+        shadowed = groundVertices_.size();
+    }
+    if (groundVertices_.empty()) return;
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(groundVao_);
+    Upload(groundBuffer_, groundVertices_.data(), groundVertices_.size() * sizeof(Vec3));
+    // The fog's polygon first, under the shadowed cells that overlap it (they have the fog too).
+    if (planned && !groundCoversAll_) glDepthMask(GL_FALSE);
+    DrawGroundTriangles(groundFogProgram_, groundFog_, viewProjection, lighting, nullptr,
+                        static_cast<GLint>(shadowed), plain);
+    glDepthMask(GL_TRUE);
+    DrawGroundTriangles(groundProgram_, ground_, viewProjection, lighting, shadow, 0, shadowed);
+    glEnable(GL_CULL_FACE);
     meshProgram_.Use();
 }
 
@@ -740,15 +971,7 @@ void GlRenderer::DrawTransparent() {
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     meshProgram_.Use();
-    // Runs of one shape in the sorted order share a draw.
-    for (std::size_t start = 0; start < transparent_.size();) {
-        std::size_t end = start + 1;
-        while (end < transparent_.size() && transparent_[end].shape == transparent_[start].shape) ++end;
-        scratch_.clear();
-        for (std::size_t i = start; i < end; ++i) scratch_.push_back(transparent_[i].instance);
-        DrawInstances(transparent_[start].shape, scratch_.data(), scratch_.size(), false);
-        start = end;
-    }
+    DrawBatch(litBatch_, litGpu_, transparent_, false);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
 }

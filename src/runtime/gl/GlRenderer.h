@@ -10,10 +10,10 @@
 //   window.Present();
 //
 // One frame of a camera: its shadow map (the scene's light, fitted around what casts shadows
-// within Light::shadowDistance of the camera), its clear, the opaque meshes (one instanced
-// draw per shape, nearest first), the ground and sky when it clears to the sky, the transparent
-// meshes from back to front, then the particles. Meshes are drawn when their node's layer is in
-// the camera's culling mask and their bounds touch its view.
+// within Light::shadowDistance of the camera), its clear, the opaque meshes (nearest first),
+// the ground and sky when it clears to the sky, the transparent meshes from back to front, then
+// the particles. Meshes are drawn when their node's layer is in the camera's culling mask and
+// their bounds touch its view; each pass places its meshes into one batch (see MeshBatch.h).
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -22,6 +22,8 @@
 #include "runtime/Camera.h"
 #include "runtime/MeshRenderer.h"
 #include "runtime/gl/GlApi.h"
+#include "runtime/gl/GroundPlan.h"
+#include "runtime/gl/MeshBatch.h"
 #include "runtime/gl/Overlay.h"
 #include "runtime/gl/Picture.h"
 #include "runtime/gl/PrimitiveMeshes.h"
@@ -64,69 +66,75 @@ public:
     void ReleaseTexture(const RenderTexture& texture);
 
 private:
-    struct Instance {
-        float model[12];
-        float normal[12];
-        float sizeRadius[4];
-        float color[4];
-    };
     struct Bounds {
         Vec3 centre;
         float radius;
+        Vec3 half;    // of the world-space box around the mesh
+        float round;  // world radius of its curves, for its detail level
     };
-    struct ShapeBatch {
-        std::vector<Instance> opaque;
-        std::vector<float> depth;  // view depth of each opaque instance, for the front-to-back order
-        std::vector<Instance> casters;
-        std::vector<Bounds> casterBounds;
-    };
-    struct TransparentItem {
+    // A mesh to draw: which of this frame's placements, with which part of its shape's mesh (a
+    // detail level, or the faces of a box that can face the camera).
+    struct DrawItem {
         float depth;
         MeshShape shape;
-        Instance instance;
+        int part;
+        std::uint32_t placement;
     };
-    struct GpuMesh {
+    // A batch's buffers on the GPU.
+    struct GpuBatch {
         GLuint vao = 0;
         GLuint vertices = 0;
         GLuint indices = 0;
-        GLsizei indexCount = 0;
     };
     struct Target;
     struct Lighting;
     struct ShadowView;
 
     void CreatePrograms();
-    void CreateMeshes();
+    void CreateBatches();
     void CreateShadowMap(int size);
+    void CreateShadowLayer(int index);
     void CollectDraws(const Node& node, const Camera& camera);
     void AddMesh(const MeshRenderer& mesh, const Node& node);
     void AddParticles(const ParticleEffect& effect);
-    void SortOpaque();
+    void SortDraws();
     Lighting CurrentLighting() const;
-    bool FitShadow(const Camera& camera, const Lighting& lighting, ShadowView& out) const;
+    bool FitShadow(const Camera& camera, const Lighting& lighting, ShadowView& out);
     void DrawShadowMap(const ShadowView& view);
+    void CountStillFrames();
+    void DrawCasters(GLuint framebuffer, const ShadowView& view, std::vector<DrawItem>& casters, bool clear);
     void BindTarget(const Camera& camera);
-    void Clear(const Camera& camera, const Lighting& lighting);
+    void Clear(const Camera& camera, const Lighting& lighting, bool plannedGround);
+    bool PlanGround(const Camera& camera, const Lighting& lighting, const ShadowView* shadow);
+    // The ground's colour with `shadow` (0 to 1) of the direct light taken away, fog aside.
+    static Vec3 GroundColor(const Lighting& lighting, float shadow);
     void SetMeshUniforms(const Camera& camera, const Mat4& viewProjection, const Lighting& lighting,
                          const ShadowView* shadow);
-    void DrawInstances(MeshShape shape, const Instance* instances, std::size_t count, bool shadowPass);
+    // Places the items' meshes into the batch and draws them with the program in use.
+    void DrawBatch(MeshBatch& batch, const GpuBatch& gpu, const std::vector<DrawItem>& items,
+                   bool shadowPass);
     void DrawOpaque();
-    void DrawGround(const Mat4& viewProjection, const Lighting& lighting, const ShadowView* shadow);
+    void DrawGround(const Mat4& viewProjection, const Lighting& lighting, const ShadowView* shadow,
+                    bool planned);
     void DrawSky(const Camera& camera, const Mat4& viewProjection, const Lighting& lighting);
     void DrawTransparent();
     void DrawParticles(const Camera& camera, const Mat4& viewProjection);
     void Upload(GLuint buffer, const void* data, std::size_t bytes);
     GLuint FramebufferOf(const RenderTexture& texture);
 
-    ShaderProgram meshProgram_, groundProgram_, shadowProgram_, skyProgram_, particleProgram_;
+    ShaderProgram meshProgram_, groundProgram_, groundFogProgram_, shadowProgram_, skyProgram_,
+        particleProgram_;
     struct MeshUniforms {
         GLint viewProjection, shadowMatrix, normalOffset, toLight, lightColor, ambientSky, ambientGround, eye,
             forward, shadowMap, shadowStrength, fogColor, fog;
     } mesh_{};
     struct GroundUniforms {
-        GLint viewProjection, shadowMatrix, normalOffset, eye, forward, toLight, shadowMap, litColor,
-            shadowColor, fogColor, fog;
-    } ground_{};
+        GLint viewProjection, shadowMatrix, normalOffset, eye, forward, shadowMap, litColor, shadowColor,
+            fogColor, fog;
+    } ground_{}, groundFog_{};
+    void DrawGroundTriangles(const ShaderProgram& program, const GroundUniforms& u,
+                             const Mat4& viewProjection, const Lighting& lighting, const ShadowView* shadow,
+                             GLint first, std::size_t count);
     GLint shadowViewProjection_ = -1;
     struct SkyUniforms {
         GLint inverseViewProjection, eye, skyTop, skyHorizon, below;
@@ -135,33 +143,62 @@ private:
         GLint viewProjection, right, up;
     } particleUniforms_{};
 
-    GpuMesh meshes_[kMeshShapeCount];
-    GLuint instanceBuffer_ = 0;
+    std::vector<MeshGeometry> parts_[kMeshShapeCount];
+    GpuBatch litGpu_, depthGpu_;
     GLuint particleBuffer_ = 0;
     GLuint cornerBuffer_ = 0;  // the unit square particles and the sky are drawn from
     GLuint particleVao_ = 0;
     GLuint skyVao_ = 0;
-    GLuint shadowTexture_ = 0;
-    GLuint shadowFramebuffer_ = 0;
+    GLuint groundVao_ = 0;
+    GLuint groundBuffer_ = 0;
+    // The shadow map: [0] what the receivers read while casters move, [1] the casters that
+    // have kept still (drawn again only when that set or the light's view changes), read alone
+    // when nothing moves.
+    struct ShadowLayer {
+        GLuint texture = 0;
+        GLuint framebuffer = 0;
+    };
+    ShadowLayer shadowLayers_[2];
+    GLuint shadowRead_ = 0;
     int shadowSize_ = 0;
-    // What the shadow map holds, to redraw it only when a caster or the light's view changed.
-    std::uint64_t shadowHash_ = 0;
-    bool shadowValid_ = false;
+    // What each layer holds, to redraw it only when that changed.
+    std::uint64_t shadowHash_ = 0, stillHash_ = 0;
+    bool shadowValid_ = false, stillValid_ = false;
+    // The light-space box the map covers, kept while it fits what is needed.
+    Vec3 windowLo_{0.0f}, windowHi_{0.0f}, windowLight_{0.0f};
+    int windowResolution_ = 0;
+    // Last frame's casters and how many frames each has kept its place.
+    struct CasterRecord {
+        const MeshRenderer* mesh;
+        MeshPlacement placement;
+        int still;
+    };
+    std::vector<CasterRecord> casterHistory_, casterRecords_;
+    std::unordered_map<const MeshRenderer*, std::size_t> historyIndex_;
+    std::vector<const MeshRenderer*> casterMeshes_;  // of each of casters_
+    std::vector<DrawItem> stillCasters_, movingCasters_;
 
     std::unordered_map<const RenderTexture*, std::unique_ptr<Target>> targets_;
     std::unique_ptr<Overlay> overlay_;
     std::unique_ptr<UiDrawer> ui_;
 
     // Per-frame lists, kept to reuse their storage.
-    ShapeBatch batches_[kMeshShapeCount];
-    std::vector<TransparentItem> transparent_;
+    std::vector<MeshPlacement> placements_;
+    std::vector<DrawItem> opaque_, transparent_, casters_;
+    std::vector<Bounds> casterBounds_;  // of each of casters_
+    MeshBatch litBatch_{true}, depthBatch_{false};
     std::vector<float> particles_;  // x, y, z, size, r, g, b, a per particle
-    std::vector<std::pair<float, std::size_t>> order_;
-    std::vector<Instance> scratch_;
+    GroundPlan groundPlan_;
+    std::vector<GroundFootprint> footprints_;
+    std::vector<Vec3> groundVertices_;
+    float lowestDrawn_ = 0.0f;  // world y of the lowest point of what this camera draws
+    bool groundCoversAll_ = false;
     // What CollectDraws is gathering for.
     Vec4 planes_[6];
     Vec3 eye_{0.0f};
     Vec3 forward_{0.0f, 0.0f, 1.0f};
+    float pixelsPerUnit_ = 1.0f;  // at a view depth of 1 (at any depth when orthographic)
+    bool orthographic_ = false;
     const Light* light_ = nullptr;
     const Environment* environment_ = nullptr;
 };

@@ -4,7 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
+#include <thread>
+#if defined(__linux__)
+#include <sched.h>
+#endif
 
 #include "runtime/Input.h"
 #include "runtime/Runtime.h"
@@ -46,6 +51,18 @@ void FitToUsableDisplay(int& width, int& height) {
 
 }  // namespace
 
+// Mesa's software renderer would start one rasteriser thread per CPU the process may use. A
+// frame ends with every thread meeting: past four, on a machine shared with other work, waiting
+// for the slowest costs more than the extra threads save (see the render benchmark's rows).
+int SoftwareRendererThreads() {
+    int cpus = static_cast<int>(std::thread::hardware_concurrency());
+#if defined(__linux__)
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) cpus = CPU_COUNT(&allowed);
+#endif
+    return std::clamp(cpus, 1, 4);
+}
+
 void SdlWindow::FitToDisplay(int& width, int& height, int maxWidth, int maxHeight) {
     width = std::max(width, 1);
     height = std::max(height, 1);
@@ -61,6 +78,10 @@ SdlWindow::SdlWindow(const WindowOptions& options) {
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // Only Mesa's software renderer reads it; a phone's GPU driver ignores it, and a value set
+    // outside stands.
+    if (!std::getenv("LP_NUM_THREADS"))
+        setenv("LP_NUM_THREADS", std::to_string(SoftwareRendererThreads()).c_str(), 0);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) throw WindowError(SdlProblem("no video"));
     RequestContext();
 

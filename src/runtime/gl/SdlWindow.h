@@ -18,8 +18,9 @@
 // The drawable is measured in pixels (high-DPI aware) and becomes rt::Screen's size. The
 // mouse's left button is the first finger; of SDL's touch fingers, the first one down drives
 // the pointer until it lifts. Pointer positions are drawable pixels, origin at the bottom-left,
-// y up. Letter keys go to rt::Input as their lower-case character. With SDL_VIDEODRIVER=offscreen the window
-// draws into an EGL pbuffer with no display.
+// y up. Letter keys go to rt::Input as their lower-case character. With SDL_VIDEODRIVER=offscreen
+// the window draws into an EGL pbuffer with no display. Unless LP_NUM_THREADS is set, the first
+// window sets it to SoftwareRendererThreads().
 #include <stdexcept>
 #include <string>
 
@@ -51,6 +52,10 @@ struct WindowEvents {
     bool paused = false;        // minimised, hidden or in the background right now
     bool pauseChanged = false;  // paused differs from the previous PollEvents
 };
+
+// The rasteriser threads Mesa's software renderer is given: the CPUs the process may use, at
+// most four.
+int SoftwareRendererThreads();
 
 class SdlWindow final : public Window {
 public:

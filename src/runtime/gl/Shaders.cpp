@@ -2,52 +2,34 @@
 
 namespace rt::shaders {
 
-// The vertex placement every mesh shares (see PrimitiveMeshes.h).
-#define TRUCKLOAD_MESH_PLACEMENT                                                           \
-    "layout(location = 0) in vec3 a_position;\n"                                           \
-    "layout(location = 1) in vec3 a_normal;\n"                                             \
-    "layout(location = 2) in vec4 i_model0;\n"                                             \
-    "layout(location = 3) in vec4 i_model1;\n"                                             \
-    "layout(location = 4) in vec4 i_model2;\n"                                             \
-    "layout(location = 8) in vec4 i_sizeRadius;\n"                                         \
-    "vec3 LocalPosition() {\n"                                                             \
-    "    float r = i_sizeRadius.w;\n"                                                      \
-    "    return a_position * max(i_sizeRadius.xyz - 2.0 * r, vec3(0.0)) + a_normal * r;\n" \
-    "}\n"                                                                                  \
-    "vec3 WorldPosition(vec3 p) {\n"                                                       \
-    "    vec4 h = vec4(p, 1.0);\n"                                                         \
-    "    return vec3(dot(i_model0, h), dot(i_model1, h), dot(i_model2, h));\n"             \
-    "}\n"
-
-const char* const kMeshVertex = "#version 300 es\n" TRUCKLOAD_MESH_PLACEMENT R"(
-layout(location = 5) in vec4 i_normal0;
-layout(location = 6) in vec4 i_normal1;
-layout(location = 7) in vec4 i_normal2;
-layout(location = 9) in vec4 i_color;
+// Meshes come placed in world space (see MeshBatch.h).
+const char* const kMeshVertex = R"(#version 300 es
+layout(location = 0) in vec4 a_positionShine;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec4 a_color;
 uniform mat4 u_viewProjection;
 uniform mat4 u_shadowMatrix;
 uniform float u_normalOffset;
 uniform vec3 u_eye;
 uniform vec3 u_forward;
 uniform vec3 u_toLight;
+uniform vec2 u_fog;
 out vec3 v_normal;
 out vec3 v_halfway;
 out vec3 v_shadow;
-out vec4 v_color;
-out float v_shine;
-out float v_depth;
+flat out vec4 v_color;
+flat out float v_shine;
+out float v_fog;
 void main() {
-    float r = i_sizeRadius.w;
-    vec3 n = r > 0.0 ? a_normal : a_normal / max(abs(i_sizeRadius.xyz), vec3(1e-5));
-    vec3 world = WorldPosition(LocalPosition());
-    vec3 normal = normalize(vec3(dot(i_normal0.xyz, n), dot(i_normal1.xyz, n), dot(i_normal2.xyz, n)));
+    vec3 world = a_positionShine.xyz;
+    vec3 normal = normalize(a_normal);
     v_normal = normal;
     // Per vertex, what the fragments would otherwise each work out: the highlight's halfway
-    // vector and the depth along the view (linear across a triangle, so exact for the fog).
+    // vector and the fog, which follows the depth along the view, linear across a triangle.
     v_halfway = normalize(u_toLight + normalize(u_eye - world));
-    v_depth = dot(world - u_eye, u_forward);
-    v_color = i_color;
-    v_shine = i_normal0.w;
+    v_fog = clamp((dot(world - u_eye, u_forward) - u_fog.x) * u_fog.y, 0.0, 1.0);
+    v_color = a_color;
+    v_shine = a_positionShine.w;
     v_shadow = (u_shadowMatrix * vec4(world + normal * u_normalOffset, 1.0)).xyz;
     gl_Position = u_viewProjection * vec4(world, 1.0);
 }
@@ -59,9 +41,9 @@ precision highp sampler2DShadow;
 in vec3 v_normal;
 in vec3 v_halfway;
 in vec3 v_shadow;
-in vec4 v_color;
-in float v_shine;
-in float v_depth;
+flat in vec4 v_color;
+flat in float v_shine;
+in float v_fog;
 uniform vec3 u_toLight;
 uniform vec3 u_lightColor;
 uniform vec3 u_ambientSky;
@@ -69,16 +51,16 @@ uniform vec3 u_ambientGround;
 uniform sampler2DShadow u_shadowMap;
 uniform float u_shadowStrength;
 uniform vec3 u_fogColor;
-uniform vec2 u_fog;
 out vec4 o_color;
 // One comparison filtered across the four nearest texels: a soft edge for one texture lookup,
-// which software rasterisers can afford at full screen.
+// which software rasterisers can afford at full screen. The map's outermost texels are always
+// clear, so that what lies outside it reads as lit.
 float Lit(vec3 c) {
-    if (c.z >= 1.0 || any(lessThan(c.xy, vec2(0.0))) || any(greaterThan(c.xy, vec2(1.0)))) return 1.0;
     return mix(1.0, texture(u_shadowMap, c), u_shadowStrength);
 }
 void main() {
-    vec3 n = normalize(gl_FrontFacing ? v_normal : -v_normal);
+    // Only front faces are drawn (a quad has one each way).
+    vec3 n = normalize(v_normal);
     float facing = dot(n, u_toLight);
     float direct = facing > 0.0 ? facing * Lit(v_shadow) : 0.0;
     vec3 ambient = mix(u_ambientGround, u_ambientSky, n.y * 0.5 + 0.5);
@@ -86,13 +68,29 @@ void main() {
     float exponent = 14.0 + 80.0 * v_shine;
     float highlight = v_shine * exp2(exponent * (max(dot(n, v_halfway), 0.0) - 1.0)) * direct;
     vec3 color = v_color.rgb * (ambient + u_lightColor * direct) + u_lightColor * highlight;
-    float fog = clamp((v_depth - u_fog.x) * u_fog.y, 0.0, 1.0);
-    o_color = vec4(mix(color, u_fogColor, fog), v_color.a);
+    o_color = vec4(mix(color, u_fogColor, v_fog), v_color.a);
 }
 )";
 
-// The ground faces straight up with no highlight, so its light is one of two colours, lit or in
-// shadow, worked out once per frame: the cheapest pixel of the frame, on most of the screen.
+// The ground is given as triangles on its plane in world space; it faces straight up.
+const char* const kGroundVertex = R"(#version 300 es
+layout(location = 0) in vec3 a_position;
+uniform mat4 u_viewProjection;
+uniform mat4 u_shadowMatrix;
+uniform float u_normalOffset;
+uniform vec3 u_eye;
+uniform vec3 u_forward;
+out vec3 v_shadow;
+out float v_depth;
+void main() {
+    v_shadow = (u_shadowMatrix * vec4(a_position + vec3(0.0, u_normalOffset, 0.0), 1.0)).xyz;
+    v_depth = dot(a_position - u_eye, u_forward);
+    gl_Position = u_viewProjection * vec4(a_position, 1.0);
+}
+)";
+
+// With no highlight the ground's light is one of two colours, lit or in shadow, worked out once
+// per frame: the cheapest pixel of the frame, on most of the screen.
 const char* const kGroundFragment = R"(#version 300 es
 precision highp float;
 precision highp sampler2DShadow;
@@ -105,18 +103,30 @@ uniform vec3 u_fogColor;
 uniform vec2 u_fog;
 out vec4 o_color;
 void main() {
-    vec3 c = v_shadow;
-    bool inside = c.z < 1.0 && all(greaterThanEqual(c.xy, vec2(0.0))) && all(lessThanEqual(c.xy, vec2(1.0)));
-    float lit = inside ? texture(u_shadowMap, c) : 1.0;
+    float lit = texture(u_shadowMap, v_shadow);
     float fog = clamp((v_depth - u_fog.x) * u_fog.y, 0.0, 1.0);
     o_color = vec4(mix(mix(u_shadowColor, u_litColor, lit), u_fogColor, fog), 1.0);
 }
 )";
 
-const char* const kShadowVertex = "#version 300 es\n" TRUCKLOAD_MESH_PLACEMENT R"(
+// The ground where no shadow reaches: the lit colour and the fog.
+const char* const kGroundFogFragment = R"(#version 300 es
+precision highp float;
+in float v_depth;
+uniform vec3 u_litColor;
+uniform vec3 u_fogColor;
+uniform vec2 u_fog;
+out vec4 o_color;
+void main() {
+    o_color = vec4(mix(u_litColor, u_fogColor, clamp((v_depth - u_fog.x) * u_fog.y, 0.0, 1.0)), 1.0);
+}
+)";
+
+const char* const kShadowVertex = R"(#version 300 es
+layout(location = 0) in vec3 a_position;
 uniform mat4 u_lightViewProjection;
 void main() {
-    gl_Position = u_lightViewProjection * vec4(WorldPosition(LocalPosition()), 1.0);
+    gl_Position = u_lightViewProjection * vec4(a_position, 1.0);
 }
 )";
 
@@ -302,6 +312,5 @@ void main() {
 }
 )";
 
-#undef TRUCKLOAD_MESH_PLACEMENT
 
 }  // namespace rt::shaders

@@ -1,21 +1,21 @@
 #pragma once
-// The renderer's small programs (GLSL ES 3.00): lit meshes, the ground, shadow depth, the sky,
-// particles, the 2D overlay (text, rounded panels, pictures) and the UI's draw list.
+// The renderer's small programs (GLSL ES 3.00): lit meshes, the ground (with its shadows, and
+// with the fog alone), shadow depth, the sky, particles, the 2D overlay (text, rounded panels,
+// pictures) and the UI's draw list.
 namespace rt::shaders {
 
-// Per-vertex attributes of every mesh, then the per-instance ones.
+// Attributes of a lit mesh vertex (see MeshBatch.h); a depth vertex has the position alone.
 enum MeshAttribute {
-    kPosition = 0,
+    kPositionShine = 0,
     kNormal = 1,
-    kModelRow0 = 2,   // three rows of the model matrix (3x4)
-    kNormalRow0 = 5,  // three rows of the normal matrix; w of the first holds the shine
-    kSizeRadius = 8,  // mesh size and sweep radius
-    kColor = 9,
+    kColor = 2,
 };
 
 extern const char* const kMeshVertex;
 extern const char* const kMeshFragment;
+extern const char* const kGroundVertex;
 extern const char* const kGroundFragment;
+extern const char* const kGroundFogFragment;
 extern const char* const kShadowVertex;
 extern const char* const kShadowFragment;
 extern const char* const kSkyVertex;
