@@ -68,8 +68,10 @@ cmake_language(DEFER CALL truckload_web_node_tools "${CMAKE_SOURCE_DIR}")
 # The picture tests draw through the desktop's Mesa driver; Node has no GL at all. The renderer
 # itself builds and links for WebGL 2 with the tools that use it.
 function(truckload_web_skip_picture_tests)
-  if(TARGET render_tests)
-    set_target_properties(render_tests PROPERTIES EXCLUDE_FROM_ALL TRUE)
-  endif()
+  foreach(suite render_tests play_tests)
+    if(TARGET ${suite})
+      set_target_properties(${suite} PROPERTIES EXCLUDE_FROM_ALL TRUE)
+    endif()
+  endforeach()
 endfunction()
 cmake_language(DEFER CALL truckload_web_skip_picture_tests)

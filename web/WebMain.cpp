@@ -55,11 +55,6 @@ EM_JS(void, truckload_page_started, (), {
     if (Module.truckloadStarted) Module.truckloadStarted();
 });
 
-// "?finish" in the page's address: each frame waits for its drawing, so that the frame times
-// reported hold all of it (the browser draws WebGL apart from the page's script).
-EM_JS(int, truckload_finish_each_frame, (),
-      { return new URLSearchParams(location.search).has('finish') ? 1 : 0; });
-
 EM_JS(void, truckload_page_failed, (const char* text), {
     var message = UTF8ToString(text);
     if (Module.truckloadFailed) Module.truckloadFailed(message);
@@ -78,8 +73,7 @@ public:
         rt::Platform platform(rt::FrameClock(rt::FrameClock::Mode::Hosted, GameLoader::kFrameRate));
         auto window = std::make_unique<rt::WebWindow>("#canvas");
         window_ = window.get();
-        display_ =
-            std::make_unique<GameDisplay>(platform, std::move(window), truckload_finish_each_frame() != 0);
+        display_ = std::make_unique<GameDisplay>(platform, std::move(window));
         auto audio = std::make_unique<rt::MixerAudio>();
         audio_ = audio.get();
         platform.SetAudio(std::move(audio));
@@ -139,7 +133,9 @@ private:
     std::int64_t frames_ = 0;
     double lastFrame_ = 0.0;
     double reportStart_ = 0.0;
+    double lastBegin_ = 0.0;
     std::vector<double> frameMs_;
+    std::vector<double> intervalMs_;
     bool started_ = false;
     bool levelReady_ = false;
     // The truck has loaded the pile of the level in play: its door button is offered.
@@ -175,6 +171,8 @@ bool WebGame::Frame() {
         return false;
     }
     if (frames_ == 0) reportStart_ = begin;
+    if (frames_ > 0) intervalMs_.push_back(begin - lastBegin_);
+    lastBegin_ = begin;
     ++frames_;
     frameMs_.push_back(end - begin);
     if (!started_ && app_->ActiveScene()) {
@@ -194,15 +192,20 @@ bool WebGame::Frame() {
     return true;
 }
 
-// The frames' own work (update, drawing and handing the frame to the browser) and the rate
-// they came at.
+// The rate the frames came at and the time from one to the next (the browser draws WebGL apart
+// from the page's script, and calls again once it has), then the frames' own work in the script
+// (update, drawing calls, handing the frame over).
 void WebGame::Report() {
     const double now = emscripten_get_now();
     const double seconds = (now - reportStart_) / 1000.0;
-    std::printf("truckload: %lld frames, %.1f per second, frame work p50 %.2f ms, p95 %.2f ms, max %.2f ms\n",
-                static_cast<long long>(frames_), static_cast<double>(frameMs_.size()) / seconds,
-                Percentile(frameMs_, 0.5), Percentile(frameMs_, 0.95), Percentile(frameMs_, 1.0));
+    std::printf(
+        "truckload: %lld frames, %.1f per second, %.1f ms apart (p50; p95 %.1f ms), frame work p50 %.2f ms, "
+        "p95 %.2f ms, max %.2f ms\n",
+        static_cast<long long>(frames_), static_cast<double>(frameMs_.size()) / seconds,
+        Percentile(intervalMs_, 0.5), Percentile(intervalMs_, 0.95), Percentile(frameMs_, 0.5),
+        Percentile(frameMs_, 0.95), Percentile(frameMs_, 1.0));
     frameMs_.clear();
+    intervalMs_.clear();
     reportStart_ = now;
 }
 

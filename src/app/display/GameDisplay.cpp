@@ -23,8 +23,7 @@ GameDisplay::GameDisplay(rt::Platform& platform, const DisplayOptions& options)
     Open(platform, std::move(window));
 }
 
-GameDisplay::GameDisplay(rt::Platform& platform, std::unique_ptr<rt::Window> window, bool finishEachFrame)
-    : finishEachFrame_(finishEachFrame) {
+GameDisplay::GameDisplay(rt::Platform& platform, std::unique_ptr<rt::Window> window) {
     Open(platform, std::move(window));
 }
 

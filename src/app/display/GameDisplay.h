@@ -36,7 +36,7 @@ public:
     GameDisplay(rt::Platform& platform, const DisplayOptions& options);
     // The same on a window the platform opened itself, whose GL context is current (a browser's
     // canvas); Window() is then not there.
-    GameDisplay(rt::Platform& platform, std::unique_ptr<rt::Window> window, bool finishEachFrame = false);
+    GameDisplay(rt::Platform& platform, std::unique_ptr<rt::Window> window);
 
     void DrawFrame(rt::Application& app) override;
     void Screenshot(rt::Application& app, const std::string& path) override;
