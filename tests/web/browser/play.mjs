@@ -277,6 +277,31 @@ async function reloadKeepsProgress(page, consoleLog) {
   );
 }
 
+// Turned sideways the page keeps the game to a 3:4 column and the camera fits it; turned back it
+// fills the screen again.
+async function rotation(page) {
+  const sideways = { ...phone, width: phone.height, height: phone.width };
+  const sizes = [];
+  for (const [viewport, want] of [
+    [sideways, [585, 780]],
+    [phone, [780, 1688]],
+  ]) {
+    await page.setViewport(viewport);
+    const state = await waitFor(page, `a ${want[0]}x${want[1]} drawable`, (s) => s.screen[0] === want[0] && s.screen[1] === want[1], 5000).catch(() => null);
+    if (!state) return check(false, 'the page follows rotation', `wanted ${want.join('x')}, have ${(await dump(page)).screen}`);
+    await pause(300);
+    const point = await page.evaluate(() => window.truckload.stackPoint(0, 0));
+    const inside = Array.isArray(point) && point[0] > 0 && point[0] < want[0] && point[1] > 0 && point[1] < want[1];
+    if (!inside) return check(false, 'the camera fits the rotated screen', `the first stack is at ${point} on ${want}`);
+    sizes.push(want.join('x'));
+    if (viewport === sideways) {
+      const shot = path.join(args.out, 'sideways.png');
+      await page.screenshot({ path: shot });
+    }
+  }
+  return check(true, `the page follows rotation: ${sizes.join(' drawable pixels sideways, then ')} again, the board in view`);
+}
+
 // A save the game cannot read is moved aside, the player is told, and the game starts afresh.
 async function damagedSaveIsSetAside(page, consoleLog) {
   await page.evaluate(
@@ -309,7 +334,10 @@ async function main() {
   });
   try {
     const page = await openPage(browser, consoleLog);
-    if (await playLevelOne(page, consoleLog)) await reloadKeepsProgress(page, consoleLog);
+    if (await playLevelOne(page, consoleLog)) {
+      await reloadKeepsProgress(page, consoleLog);
+      await rotation(page);
+    }
     await damagedSaveIsSetAside(page, consoleLog);
     const figures = consoleLog.lines.filter((line) => /truckload: (first frame|level \d+ accepts|\d+ frames)/.test(line));
     for (const line of figures) console.log(`  ${line.replace(/^log: truckload: /, '')}`);
