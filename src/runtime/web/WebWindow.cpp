@@ -49,16 +49,7 @@ WebWindow::WebWindow(std::string canvas) : canvas_(std::move(canvas)) {
     if (context_ <= 0) throw WindowError("this browser cannot draw WebGL 2 on " + canvas_);
     emscripten_webgl_make_context_current(context_);
 
-    const char* target = canvas_.c_str();
-    emscripten_set_touchstart_callback(target, this, EM_TRUE, OnTouch);
-    emscripten_set_touchmove_callback(target, this, EM_TRUE, OnTouch);
-    emscripten_set_touchend_callback(target, this, EM_TRUE, OnTouch);
-    emscripten_set_touchcancel_callback(target, this, EM_TRUE, OnTouch);
-    emscripten_set_mousedown_callback(target, this, EM_TRUE, OnMouse);
-    // A drag goes on, and ends, outside the canvas too.
-    emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnMouse);
-    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnMouse);
-    emscripten_set_visibilitychange_callback(this, EM_TRUE, OnVisibility);
+    Listen(true);
 
     EmscriptenVisibilityChangeEvent visibility{};
     if (emscripten_get_visibility_status(&visibility) == EMSCRIPTEN_RESULT_SUCCESS)
@@ -67,16 +58,25 @@ WebWindow::WebWindow(std::string canvas) : canvas_(std::move(canvas)) {
 }
 
 WebWindow::~WebWindow() {
-    const char* target = canvas_.c_str();
-    emscripten_set_touchstart_callback(target, nullptr, EM_TRUE, nullptr);
-    emscripten_set_touchmove_callback(target, nullptr, EM_TRUE, nullptr);
-    emscripten_set_touchend_callback(target, nullptr, EM_TRUE, nullptr);
-    emscripten_set_touchcancel_callback(target, nullptr, EM_TRUE, nullptr);
-    emscripten_set_mousedown_callback(target, nullptr, EM_TRUE, nullptr);
-    emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
-    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
-    emscripten_set_visibilitychange_callback(nullptr, EM_TRUE, nullptr);
+    Listen(false);
     if (context_ > 0) emscripten_webgl_destroy_context(context_);
+}
+
+// Puts this window's handlers on the page's events, or takes them off.
+void WebWindow::Listen(bool on) {
+    const char* target = canvas_.c_str();
+    void* self = on ? this : nullptr;
+    const auto touch = on ? OnTouch : nullptr;
+    const auto mouse = on ? OnMouse : nullptr;
+    emscripten_set_touchstart_callback(target, self, EM_TRUE, touch);
+    emscripten_set_touchmove_callback(target, self, EM_TRUE, touch);
+    emscripten_set_touchend_callback(target, self, EM_TRUE, touch);
+    emscripten_set_touchcancel_callback(target, self, EM_TRUE, touch);
+    emscripten_set_mousedown_callback(target, self, EM_TRUE, mouse);
+    // A drag goes on, and ends, outside the canvas too.
+    emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_TRUE, mouse);
+    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_TRUE, mouse);
+    emscripten_set_visibilitychange_callback(self, EM_TRUE, on ? OnVisibility : nullptr);
 }
 
 void WebWindow::Measure() {

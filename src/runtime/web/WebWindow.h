@@ -61,6 +61,7 @@ private:
     static int OnTouch(int type, const EmscriptenTouchEvent* event, void* self);
     static int OnMouse(int type, const EmscriptenMouseEvent* event, void* self);
     static int OnVisibility(int type, const EmscriptenVisibilityChangeEvent* event, void* self);
+    void Listen(bool on);
     void Measure();
     void Gestured();
 

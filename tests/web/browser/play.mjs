@@ -91,8 +91,9 @@ class Console {
     if ((type === 'error' || type === 'assert') && !this.allowed.some((pattern) => pattern.test(text)))
       this.errors.push(text);
   }
-  find(pattern) {
-    return this.lines.find((line) => pattern.test(line));
+  // The first line matching `pattern` from line `from` on.
+  find(pattern, from = 0) {
+    return this.lines.slice(from).find((line) => pattern.test(line));
   }
 }
 
@@ -206,18 +207,23 @@ async function openPage(browser, consoleLog) {
   return page;
 }
 
-async function startGame(page, consoleLog) {
-  const opened = Date.now();
-  await page.goto(args.url, { waitUntil: 'load' });
+// Opens the page (or reloads it) and waits until its first level accepts input.
+async function startGame(page, consoleLog, reload = false) {
+  const from = consoleLog.lines.length;
+  if (reload) await page.reload({ waitUntil: 'load' });
+  else await page.goto(args.url, { waitUntil: 'load' });
   await page.waitForFunction(() => window.truckload && window.truckload.started, { timeout: kLevelTimeoutMs });
-  const firstFrameMs = Date.now() - opened;
-  const state = await waitFor(page, 'the first level to accept input', (s) => s.level && s.level.lockCnt === 0 && consoleLog.find(/accepts input/), kLevelTimeoutMs);
-  return { state, firstFrameMs };
+  return waitFor(
+    page,
+    'the first level to accept input',
+    (s) => s.level && s.level.lockCnt === 0 && consoleLog.find(/accepts input/, from),
+    kLevelTimeoutMs,
+  );
 }
 
 // Level 1 played by touch, from the slide to the level-complete page.
 async function playLevelOne(page, consoleLog) {
-  const { state } = await startGame(page, consoleLog);
+  const state = await startGame(page, consoleLog);
   check(state.level.lvId === 1 && state.store.userNormalPassLevel === undefined, 'a new player starts at level 1');
   check(
     state.screen[0] === 780 && state.screen[1] === 1688,
@@ -269,8 +275,7 @@ async function playLevelOne(page, consoleLog) {
 }
 
 async function reloadKeepsProgress(page, consoleLog) {
-  await page.reload({ waitUntil: 'load' });
-  const { state } = await startGame(page, consoleLog);
+  const state = await startGame(page, consoleLog, true);
   check(
     state.store.userNormalPassLevel === 1 && state.level.lvId === 2,
     `after a reload the progress is kept: level ${state.level.lvId}, "userNormalPassLevel" ${state.store.userNormalPassLevel}`,
@@ -312,8 +317,7 @@ async function damagedSaveIsSetAside(page, consoleLog) {
       }),
   );
   consoleLog.allowed.push(/could not be read whole/);
-  await page.reload({ waitUntil: 'load' });
-  const { state } = await startGame(page, consoleLog);
+  const state = await startGame(page, consoleLog, true);
   const notice = await page.evaluate(() => document.getElementById('notice').textContent);
   const aside = await page.evaluate(() => FS.readdir('/save').filter((name) => name.includes('.corrupt-')));
   check(
