@@ -225,6 +225,7 @@ async function startGame(page, consoleLog, reload = false) {
 async function playLevelOne(page, consoleLog) {
   const state = await startGame(page, consoleLog);
   check(state.level.lvId === 1 && state.store.userNormalPassLevel === undefined, 'a new player starts at level 1');
+  check(state.sound === false, 'no sound is opened before the first tap');
   check(
     state.screen[0] === 780 && state.screen[1] === 1688,
     `the canvas fills the phone's screen: ${state.screen[0]}x${state.screen[1]} drawable pixels`,
@@ -239,7 +240,8 @@ async function playLevelOne(page, consoleLog) {
   if (!check(Array.isArray(from) && Array.isArray(to), 'the game reports where its two stacks are on screen')) return false;
   await slide(page, from, to);
   const sliding = await dump(page);
-  check(sliding.sound === true, 'sound plays from the first tap on');
+  const audio = await page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state);
+  check(sliding.sound === true && audio === 'running', `sound plays from the first tap on (the audio context is ${audio})`);
 
   const loaded = await waitFor(page, 'the truck to load the pile', (s) => s.doorOffered, 20000).catch(() => null);
   if (!check(loaded && loaded.level.passGame, 'the slide passes level 1 and the truck loads the pile')) return false;
