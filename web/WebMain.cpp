@@ -30,6 +30,7 @@
 #include "runtime/FileStore.h"
 #include "runtime/MixerAudio.h"
 #include "runtime/Platform.h"
+#include "runtime/Scene.h"
 #include "runtime/web/BrowserSave.h"
 #include "runtime/web/WebHaptics.h"
 #include "runtime/web/WebWindow.h"
@@ -116,6 +117,7 @@ private:
     bool Frame();
     void Report();
     GameManager* Game() const;
+    PageManager* Pages() const;
 
     static void Tell(const std::string& notice) {
         std::printf("truckload: %s\n", notice.c_str());
@@ -209,6 +211,12 @@ void WebGame::Report() {
     reportStart_ = now;
 }
 
+PageManager* WebGame::Pages() const {
+    PageManager* pages = PageManager::Instance;
+    if (!pages || !app_->ActiveScene() || pages->GetScene() != app_->ActiveScene()) return nullptr;
+    return pages;
+}
+
 GameManager* WebGame::Game() const {
     GameManager* game = GameManager::Instance;
     if (!game || !app_->ActiveScene() || game->GetScene() != app_->ActiveScene()) return nullptr;
@@ -220,10 +228,13 @@ GameManager* WebGame::Game() const {
 std::string WebGame::Dump() {
     DumpRecords records;
     GameManager* game = Game();
-    if (PageManager::Instance && game) records.page = PageManager::Instance->TakeLastOpenedPage();
+    PageManager* pages = Pages();
+    if (pages && game) records.page = pages->TakeLastOpenedPage();
     if (StatisticsController::Instance) records.events = StatisticsController::Instance->TakeRecent();
     const rt::FrameTime& now = app_->Clock().Current();
-    nlohmann::ordered_json dump = ScenarioDump::Build(now.frame, now.time, game, boot_.Store(), records);
+    const std::string scene = app_->ActiveScene() ? app_->ActiveScene()->Name() : "";
+    nlohmann::ordered_json dump =
+        ScenarioDump::Build(now.frame, now.time, scene, game, pages, boot_.Store(), records);
     dump["saved"] = !store_->Dirty() && save_.Synced();
     dump["screen"] = {window_->Width(), window_->Height(), window_->Dpi()};
     dump["sound"] = audio_->IsOpen();
@@ -233,8 +244,9 @@ std::string WebGame::Dump() {
 
 // What the HUD's door button does.
 bool WebGame::Door() {
-    if (!Game() || !PageManager::Instance || !PageManager::Instance->gamePage) return false;
-    PageManager::Instance->gamePage->OnPassGameBtnClick();
+    PageManager* pages = Pages();
+    if (!Game() || !pages || !pages->gamePage) return false;
+    pages->gamePage->OnPassGameBtnClick();
     return true;
 }
 

@@ -66,7 +66,7 @@ AdFill Ads(const std::string& flag, const std::string& value) {
 
 RewardOutcome Reward(const std::string& flag, const std::string& value) {
     const auto outcome = TestAdService::ParseOutcome(value);
-    if (!outcome) BadValue(flag, value, "earned or skipped");
+    if (!outcome) BadValue(flag, value, "earned, skipped or player");
     return *outcome;
 }
 
@@ -84,9 +84,16 @@ void ReadableFile(const std::string& path) {
     if (!probe) throw UsageError("script: cannot read " + Quoted(path));
 }
 
+// A person playing decides each ad; the runner's videos end by themselves, earned.
+RewardOutcome DefaultReward(RunMode mode) {
+    return mode == RunMode::Game ? RewardOutcome::Player : RewardOutcome::Earned;
+}
+
 class Parser {
 public:
-    Parser(const std::vector<std::string>& args, RunMode mode) : args_(args), mode_(mode) {}
+    Parser(const std::vector<std::string>& args, RunMode mode) : args_(args), mode_(mode) {
+        result_.options.reward = DefaultReward(mode);
+    }
 
     CommandLine Parse() {
         bool scriptGiven = false;
@@ -117,6 +124,7 @@ private:
         if (arg == "--stats") flag = &result_.stats;
         if (game && arg == "--uncapped") flag = &result_.uncapped;
         if (game && arg == "--fullscreen") flag = &result_.fullscreen;
+        if (game && arg == "--fps") flag = &result_.options.showFps;
         if (!game && arg == "--render") flag = &result_.render;
         if (!flag) return false;
         *flag = true;
@@ -177,9 +185,9 @@ std::string CommandLineUsage(RunMode mode) {
     std::ostringstream out;
     out << "usage: " << ProgramName(mode)
         << " [--assets DIR] [--store FILE] [--seed N] [--screen WxH] [--ads ready|loading|none]"
-           " [--reward earned|skipped]";
+           " [--reward earned|skipped|player]";
     if (mode == RunMode::Game)
-        out << " [--frames N] [--screenshot FILE] [--stats] [--uncapped] [--fullscreen]";
+        out << " [--frames N] [--screenshot FILE] [--stats] [--uncapped] [--fullscreen] [--fps]";
     else
         out << " [--render] [--stats] [SCRIPT | -]";
     out << "\n\n"
@@ -191,13 +199,17 @@ std::string CommandLineUsage(RunMode mode) {
     out << "  --seed N         random seed (default: 1)\n"
            "  --screen WxH     screen size in pixels (default: 720x1280)\n"
            "  --ads MODE       test ads: ready, loading or none (default: ready)\n"
-           "  --reward MODE    rewarded videos end earned or skipped (default: earned)\n";
+           "  --reward MODE    rewarded videos end earned or skipped by themselves, or the player\n"
+           "                   watches or skips each and closes each interstitial: player\n";
+    out << (mode == RunMode::Game ? "                   (default: player)\n"
+                                  : "                   (default: earned)\n");
     if (mode == RunMode::Game)
         out << "  --frames N       stop after N frames (default: run until the window closes)\n"
                "  --screenshot F   write the last frame to the PNG file F\n"
                "  --stats          print start-up, frame times and peak memory as JSON at exit\n"
                "  --uncapped       draw frames as fast as they come instead of 30 a second\n"
-               "  --fullscreen     fill the display\n";
+               "  --fullscreen     fill the display\n"
+               "  --fps            show the frame time and rate from the start (F shows and hides it)\n";
     else
         out << "  --render         draw every frame offscreen at the screen size (for 'screenshot FILE')\n"
                "  --stats          print start-up, frame times and peak memory as JSON at the end\n"

@@ -17,6 +17,7 @@ class KeyValueStore;
 }  // namespace rt
 class GameLoader;
 class PersistentServices;
+class TestAdScreens;
 
 class GameBoot {
 public:
@@ -51,6 +52,8 @@ public:
     rt::HapticRecorder& PulseLog() const;
     GameLoader* Loader() const { return loader_; }
     PersistentServices* Services() const { return services_; }
+    // The test ads' screens (their buttons, for tools that press by name).
+    TestAdScreens* AdScreens() const { return adScreens_; }
 
 private:
     std::unique_ptr<rt::KeyValueStore> OpenStore();
@@ -69,4 +72,5 @@ private:
     rt::HapticRecorder* pulses_ = nullptr;
     GameLoader* loader_ = nullptr;
     PersistentServices* services_ = nullptr;
+    TestAdScreens* adScreens_ = nullptr;
 };

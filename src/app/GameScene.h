@@ -1,6 +1,8 @@
 #pragma once
-// The game scene "GAME", built in code: the board root and its templates, the camera rig, the
-// truck root, the effects, the tutorial finger, the pages and the puzzle controller.
+// The game scene "GAME", built in code: the UI's event system, the board root and its templates,
+// the camera rig, the truck root, the effects, the tutorial finger, the UI camera and canvas with
+// the door caption, the ad break and the pages, and the puzzle controller. Everything it shows is
+// in it: a renderer draws its cameras, then its canvases (runtime/gl/UiDrawer.h).
 #include "runtime/Math.h"
 
 namespace rt {
@@ -28,6 +30,9 @@ inline const rt::Vec3 kPassMove{0.9f, 1.8f, -3.4f};
 inline const rt::Vec3 kCarRootLocalPosition{0.0f, 0.0f, 0.0f};
 // The tutorial dots lie flat, so the hint's dots stand right above the two pieces.
 inline constexpr float kLearnDotTilt = 90.0f;
+// Each dot grows to half its size, 0.15 across: a bead with room between it and the next.
+inline constexpr float kLearnDotSize = 0.3f;
+inline const rt::Vec4 kLearnDotColor{1.0f, 0.97f, 0.9f, 1.0f};
 // The look around the board: warm sandy ground that runs to the horizon, a concrete loading pad
 // with a painted edge under the board (where the truck backs up), and a low sun from behind the
 // player's left shoulder whose shadows fall forward and to the right.
@@ -45,8 +50,6 @@ inline const rt::Vec3 kSunEulerAngles{52.0f, 28.0f, 0.0f};
 inline constexpr float kSunIntensity = 0.66f;
 inline const rt::Vec3 kAmbientSky{0.50f, 0.52f, 0.58f};
 inline const rt::Vec3 kAmbientGround{0.46f, 0.41f, 0.36f};
-// The clunk caption is placed relative to the middle of the 720 x 1280 canvas.
-inline const rt::Vec3 kClunkCanvasCentre{360.0f, 640.0f, 0.0f};
 inline constexpr int kBonusTemplateCount = 4;
 }  // namespace GameSceneLayout
 

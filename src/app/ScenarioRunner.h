@@ -26,7 +26,7 @@ class Application;
 class FrameDisplay;
 class FurnitureController;
 class GameManager;
-class GamePage;
+class PageManager;
 
 // A step that could not complete; Code() is the exit code (a timeout or an unsolvable level
 // is kExitStepFailed, a game that cannot load is kExitFailure).
@@ -75,6 +75,8 @@ public:
     bool Started() const { return started_; }
     // The puzzle controller of the game scene, once it is active.
     GameManager* Game() const;
+    // The page registry of the game scene, once it is active.
+    PageManager* Pages() const;
     // The dump's object; takes the page, events, sounds and pulses recorded since the last one.
     nlohmann::ordered_json Dump();
     // The stacks standing on the board, as the board rules see them.
@@ -100,12 +102,18 @@ private:
     void Settle(const ScriptCommand& command);
     void Slide(int line, const RowColModel& cell, GAMEDIRECT direction);
     void Pointer(const ScriptCommand& command);
-    void Next();
+    void BeginStartUp();
+    // Presses the button named `name` of the top-most open page that has one, through the UI's
+    // event system; a hidden or unpressable one is not pressed. A name no page has is a script
+    // error.
+    void Press(int line, const std::string& name);
+    // Pointer down and up at a screen point, one frame each.
+    void TapAt(const rt::Vec2& point);
+    void Drag(const ScriptCommand& command);
+    void Next(int line);
     void Solve(const ScriptCommand& command);
     void Screenshot(const ScriptCommand& command);
     GameManager& RequireGame(const ScriptCommand& command) const;
-    // The HUD of the running game scene, whose buttons `undo`, `reset` and `door` press.
-    GamePage& RequireHud(const ScriptCommand& command) const;
 
     void Step(int frames);
     bool StepUntil(const std::function<bool()>& done, double seconds);
@@ -116,6 +124,7 @@ private:
     GameBoot boot_;
     std::unique_ptr<rt::Application> app_;
     bool started_ = false;
+    bool bootStarted_ = false;
     rt::Vec2 pointer_{0.0f};
     int levelStarts_ = 0;
     bool pileLoaded_ = false;

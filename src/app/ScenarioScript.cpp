@@ -105,6 +105,8 @@ public:
         if (verb == "settle") return Bare(ScriptVerb::Settle, "settle");
         if (verb == "slide") return Slide();
         if (verb == "pointer") return Pointer();
+        if (verb == "press") return Press();
+        if (verb == "drag") return Drag();
         if (verb == "undo") return Bare(ScriptVerb::Undo, "undo");
         if (verb == "reset") return Bare(ScriptVerb::Reset, "reset");
         if (verb == "door") return Bare(ScriptVerb::Door, "door");
@@ -199,6 +201,29 @@ private:
         command_.verb = words_[1] == "down" ? ScriptVerb::PointerDown : ScriptVerb::PointerMove;
         command_.x = *x;
         command_.y = *y;
+        return command_;
+    }
+
+    ScriptCommand Press() {
+        if (words_.size() != 2) Malformed("press NAME");
+        command_.verb = ScriptVerb::Press;
+        command_.name = std::string(words_[1]);
+        return command_;
+    }
+
+    ScriptCommand Drag() {
+        constexpr const char* kUsage = "drag X1 Y1 X2 Y2 FRAMES";
+        if (words_.size() != 6) Malformed(kUsage);
+        const auto x1 = Number<float>(words_[1]), y1 = Number<float>(words_[2]);
+        const auto x2 = Number<float>(words_[3]), y2 = Number<float>(words_[4]);
+        const auto frames = Number<int>(words_[5]);
+        if (!x1 || !y1 || !x2 || !y2 || !frames || *frames < 1) Malformed(kUsage);
+        command_.verb = ScriptVerb::Drag;
+        command_.x = *x1;
+        command_.y = *y1;
+        command_.toX = *x2;
+        command_.toY = *y2;
+        command_.frames = *frames;
         return command_;
     }
 

@@ -22,6 +22,8 @@ enum class ScriptVerb {
     PointerDown,
     PointerMove,
     PointerUp,
+    Press,
+    Drag,
     Undo,
     Reset,
     Door,
@@ -45,9 +47,13 @@ struct ScriptCommand {
     // slide: the kept cell and one of the four slide directions
     RowColModel cell{0, 0};
     GAMEDIRECT direction = GAMEDIRECT::UP;
-    // pointer down / move
+    // pointer down / move; drag from (x, y) to (toX, toY) over `frames`
     float x = 0.0f;
     float y = 0.0f;
+    float toX = 0.0f;
+    float toY = 0.0f;
+    // press: the button's name
+    std::string name;
 };
 
 // A script line that cannot run; what() is the message without the line number.

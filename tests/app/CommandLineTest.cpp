@@ -38,7 +38,7 @@ TEST(CommandLineTest, ReadsEveryCommonFlagInBothSpellings) {
     const std::string assets = TRUCKLOAD_TEST_ASSETS;
     const CommandLine line =
         ParseCommandLine({"--assets", assets, "--store=/tmp/x.db", "--seed", "42", "--screen", "1080x1920",
-                          "--ads=loading", "--reward", "skipped", "--frames", "9"},
+                          "--ads=loading", "--reward", "skipped", "--frames", "9", "--fps"},
                          RunMode::Game);
     EXPECT_EQ(line.options.assetsDir, assets);
     EXPECT_EQ(line.options.storePath.value_or(""), "/tmp/x.db");
@@ -48,7 +48,16 @@ TEST(CommandLineTest, ReadsEveryCommonFlagInBothSpellings) {
     EXPECT_EQ(line.options.ads, AdFill::Loading);
     EXPECT_EQ(line.options.reward, RewardOutcome::Skipped);
     EXPECT_EQ(line.frames.value_or(0), 9);
+    EXPECT_TRUE(line.options.showFps);
+    EXPECT_FALSE(ParseCommandLine({}, RunMode::Game).options.showFps);
     EXPECT_EQ(ParseCommandLine({"--ads", "none"}, RunMode::Sim).options.ads, AdFill::None);
+}
+
+TEST(CommandLineTest, ThePlayerDecidesTheGamesAdsAndTheRunnersVideosAreEarned) {
+    EXPECT_EQ(ParseCommandLine({}, RunMode::Game).options.reward, RewardOutcome::Player);
+    EXPECT_EQ(ParseCommandLine({}, RunMode::Sim).options.reward, RewardOutcome::Earned);
+    EXPECT_EQ(ParseCommandLine({"--reward=player"}, RunMode::Sim).options.reward, RewardOutcome::Player);
+    EXPECT_EQ(ParseCommandLine({"--reward", "earned"}, RunMode::Game).options.reward, RewardOutcome::Earned);
 }
 
 TEST(CommandLineTest, SimTakesOneScriptOrStdin) {
@@ -121,6 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BadArgs{{"--uncapped"}, RunMode::Sim, "--uncapped"},
                     BadArgs{{"--screenshot", "x.png"}, RunMode::Sim, "--screenshot"},
                     BadArgs{{"--screenshot"}, RunMode::Game, "--screenshot: missing value"},
-                    BadArgs{{"--screenshot="}, RunMode::Game, "--screenshot"}));
+                    BadArgs{{"--screenshot="}, RunMode::Game, "--screenshot"},
+                    BadArgs{{"--fps=1"}, RunMode::Game, "--fps"}, BadArgs{{"--fps"}, RunMode::Sim, "--fps"}));
 
 }  // namespace

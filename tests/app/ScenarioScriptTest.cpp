@@ -37,6 +37,15 @@ TEST(ScenarioScriptTest, ParsesEveryCommand) {
     EXPECT_FLOAT_EQ(down->y, 640.0f);
     EXPECT_EQ(ParseScriptLine("pointer move 1 2", 1)->verb, ScriptVerb::PointerMove);
     EXPECT_EQ(ParseScriptLine("pointer up", 1)->verb, ScriptVerb::PointerUp);
+    auto press = ParseScriptLine("press SettingBtn", 1);
+    EXPECT_EQ(press->verb, ScriptVerb::Press);
+    EXPECT_EQ(press->name, "SettingBtn");
+    auto drag = ParseScriptLine("drag 10 20.5 300 40 8", 1);
+    EXPECT_EQ(drag->verb, ScriptVerb::Drag);
+    EXPECT_FLOAT_EQ(drag->y, 20.5f);
+    EXPECT_FLOAT_EQ(drag->toX, 300.0f);
+    EXPECT_FLOAT_EQ(drag->toY, 40.0f);
+    EXPECT_EQ(drag->frames, 8);
 
     const std::pair<const char*, ScriptVerb> bare[] = {
         {"start", ScriptVerb::Start}, {"settle", ScriptVerb::Settle}, {"undo", ScriptVerb::Undo},
@@ -95,7 +104,12 @@ TEST(ScenarioScriptTest, BadLinesNameTheProblemAndKeepTheLineNumber) {
                                "screenshot # none",
                                "wait nan",
                                "pointer down inf 2",
-                               "wait 1e9"};
+                               "wait 1e9",
+                               "press",
+                               "press a b",
+                               "drag 1 2 3 4",
+                               "drag 1 2 3 4 0",
+                               "drag 1 2 3 x 5"};
     for (const char* line : malformed) EXPECT_NE(ErrorOf(line).find("malformed"), std::string::npos) << line;
 }
 

@@ -13,6 +13,7 @@
 #include "core/GameLearnController.h"
 #include "core/GameManager.h"
 #include "pages/FlyCoinManager.h"
+#include "pages/FlyCoinPool.h"
 #include "pages/FurnitureGiftPage.h"
 #include "pages/FurniturePage.h"
 #include "pages/GameKeyRewardPage.h"
@@ -166,6 +167,8 @@ TEST_F(GameSceneTest, RegistersEveryPageWithOnlyTheHudOpen) {
     EXPECT_FALSE(pages->furniturePage->IsOpen());
     ASSERT_NE(pages->flyCoin, nullptr);
     EXPECT_FALSE(pages->flyCoin->IsOpen());
+    ASSERT_NE(pages->flyCoin->coinPool, nullptr);
+    EXPECT_EQ(pages->flyCoin->coinPool->parentTransform, pages->flyCoin->content);
     ASSERT_NE(pages->furnitureGiftPage, nullptr);
     EXPECT_FALSE(pages->furnitureGiftPage->IsOpen());
     ASSERT_NE(pages->surpriseGiftPage, nullptr);

@@ -143,12 +143,12 @@ check_browser() {
 # per-user folder as the save folder, SDL's audio output to a file (the web's SDL has only the
 # browser's audio), the picture tests of the renderer and of the game (not built: they draw
 # through the desktop's GL driver), the include-root test (it runs the compiler on its own, with
-# the desktop's system headers); SQLite's write-ahead log, which the web build does not keep (a
-# -wal beside a damaged save is lost when it is opened: the web keeps its save otherwise); a save
-# file another process locks, or that file permissions keep from being written or read (the
-# browser's file system has neither); and an analytics file whose lock must not stall the game,
-# which takes a writer thread.
-not_for_the_web='ThreadsMaySubscribe|EventsFromSeveralThreads|StoreCrashTest|DefaultSavePathIsInACreatedPerUserFolder|AudioOutput[.]|render_tests_NOT_BUILT|play_tests_NOT_BUILT|LayerRoots[.]|StoreRecoveryTest.*GarbageBytes|StoreSaveFileTest[.](AWriteProtectedFile|ASecondGameOnTheSameSave|AFileTheGameCannotRead)|AnalyticsStoreTest[.]ALockedFileNeverStalls'
+# the desktop's system headers); saves opened by a second game or a child process under another
+# user, and an analytics file locked by another connection (the browser runs one game in one
+# process, with no users and no file locks); and SQLite's write-ahead log, which the web build
+# does not keep (a -wal beside a damaged save is lost when it is opened: the web keeps its save
+# otherwise).
+not_for_the_web='ThreadsMaySubscribe|EventsFromSeveralThreads|StoreCrashTest|DefaultSavePathIsInACreatedPerUserFolder|AudioOutput[.]|render_tests_NOT_BUILT|play_tests_NOT_BUILT|LayerRoots[.]|StoreRecoveryTest.*GarbageBytes|StoreSaveFileTest.(AWriteProtectedFile|AFileTheGameCannotRead|ASecondGameOnTheSameSave)|AnalyticsStoreTest.ALockedFile'
 
 check_suites() {
   if [ ! -f "$web/tests/app_tests.js" ]; then

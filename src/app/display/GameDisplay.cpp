@@ -10,9 +10,10 @@
 #include "runtime/gl/GlApi.h"
 #include "runtime/gl/GlRenderer.h"
 #include "runtime/gl/SdlWindow.h"
+#include "runtime/gl/UiDrawer.h"
 
 GameDisplay::GameDisplay(rt::Platform& platform, const DisplayOptions& options)
-    : finishEachFrame_(options.finishEachFrame) {
+    : finishEachFrame_(options.finishEachFrame), drawUi_(options.drawUi) {
     rt::WindowOptions windowOptions;
     windowOptions.width = options.width;
     windowOptions.height = options.height;
@@ -40,6 +41,7 @@ void GameDisplay::Draw(rt::Application& app) {
     rt::Scene* scene = app.ActiveScene();
     if (scene) {
         renderer_->RenderScene(*scene);
+        if (drawUi_) renderer_->Ui().Draw(*scene);
     } else {
         // Between scenes nothing draws: a plain frame rather than whatever was left behind.
         glViewport(0, 0, window_->Width(), window_->Height());

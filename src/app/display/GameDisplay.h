@@ -1,7 +1,8 @@
 #pragma once
 // The game's window and renderer, put into a platform before its application is made: the SDL
 // window becomes the platform's window (the screen, its events), the OpenGL ES renderer its
-// renderer. Each frame draws every camera of the active scene, then the overlay, then shows it.
+// renderer. Each frame draws every camera of the active scene, then its canvases (the UI, and
+// the persistent scene's), then the overlay, then shows it.
 //
 //   rt::Platform platform(clock);
 //   GameDisplay display(platform, DisplayOptions{720, 1280});   // throws rt::WindowError
@@ -28,6 +29,8 @@ struct DisplayOptions {
     // Waits for each frame's drawing to finish before it counts as presented, so that measured
     // frame times hold all of their drawing (the software renderer draws on its own threads).
     bool finishEachFrame = false;
+    // The canvases over the 3D view; off only to measure what the UI adds to a frame.
+    bool drawUi = true;
 };
 
 class GameDisplay final : public FrameDisplay {
@@ -52,4 +55,5 @@ private:
     rt::SdlWindow* sdlWindow_ = nullptr;
     rt::GlRenderer* renderer_ = nullptr;
     bool finishEachFrame_ = false;
+    bool drawUi_ = true;
 };

@@ -27,6 +27,8 @@ void RequestContext() {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    // The UI's masks clip through the stencil buffer.
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
@@ -159,6 +161,9 @@ void SdlWindow::Handle(const SDL_Event& event, WindowEvents& events, PointerInpu
         case SDL_KEYDOWN:
             if (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK)
                 events.quit = true;
+            else if (event.key.repeat == 0 && event.key.keysym.sym >= SDLK_a &&
+                     event.key.keysym.sym <= SDLK_z)
+                input.FeedKeyDown(static_cast<char>(event.key.keysym.sym));
             break;
         case SDL_WINDOWEVENT:
             HandleWindowEvent(event, events);

@@ -18,7 +18,8 @@
 // The drawable is measured in pixels (high-DPI aware) and becomes rt::Screen's size. The
 // mouse's left button is the first finger; of SDL's touch fingers, the first one down drives
 // the pointer until it lifts. Pointer positions are drawable pixels, origin at the bottom-left,
-// y up. With SDL_VIDEODRIVER=offscreen the window draws into an EGL pbuffer with no display.
+// y up. Letter keys go to rt::Input as their lower-case character. With SDL_VIDEODRIVER=offscreen the window
+// draws into an EGL pbuffer with no display.
 #include <stdexcept>
 #include <string>
 

@@ -4,6 +4,7 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include "runtime/Input.h"
@@ -76,6 +77,7 @@ void WebWindow::Listen(bool on) {
     // A drag goes on, and ends, outside the canvas too.
     emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_TRUE, mouse);
     emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_TRUE, mouse);
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_TRUE, on ? OnKey : nullptr);
     emscripten_set_visibilitychange_callback(self, EM_TRUE, on ? OnVisibility : nullptr);
 }
 
@@ -103,6 +105,8 @@ void WebWindow::PumpEvents(PointerInput& input) {
     }
     Measure();
     pointer_.Deliver(input);
+    for (const char key : keys_) input.FeedKeyDown(key);
+    keys_.clear();
 }
 
 void WebWindow::Gestured() {
@@ -157,6 +161,15 @@ int WebWindow::OnMouse(int type, const EmscriptenMouseEvent* event, void* self) 
         default:
             return EM_FALSE;
     }
+}
+
+int WebWindow::OnKey(int, const EmscriptenKeyboardEvent* event, void* self) {
+    auto& window = *static_cast<WebWindow*>(self);
+    const char letter = event->key[0];
+    const bool plain = !event->ctrlKey && !event->altKey && !event->metaKey && !event->repeat;
+    if (plain && event->key[1] == '\0' && std::isalpha(static_cast<unsigned char>(letter)))
+        window.keys_.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(letter))));
+    return EM_FALSE;
 }
 
 int WebWindow::OnVisibility(int, const EmscriptenVisibilityChangeEvent* event, void* self) {

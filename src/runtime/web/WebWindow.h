@@ -10,15 +10,18 @@
 // The page lays the canvas out (its CSS size); each PumpEvents measures it and gives the canvas
 // that size times the device pixel ratio, at most kMaxPixelRatio, as its drawable: the camera
 // and the UI fit themselves to a new size as on the desktop. Pointer positions are drawable
-// pixels, origin bottom-left (see WebPointer). While the page is hidden the window is Paused and
+// pixels, origin bottom-left (see WebPointer); letter keys come in as their lower-case character
+// (without Ctrl, Alt or Meta, which are the browser's). While the page is hidden the window is Paused and
 // the browser runs no frames; the pointer lets go. The browser shows each frame when the frame
 // callback returns, so Present does nothing, and a page is never closed from inside.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "runtime/Window.h"
 #include "runtime/web/WebPointer.h"
 
+struct EmscriptenKeyboardEvent;
 struct EmscriptenTouchEvent;
 struct EmscriptenMouseEvent;
 struct EmscriptenVisibilityChangeEvent;
@@ -60,6 +63,7 @@ public:
 private:
     static int OnTouch(int type, const EmscriptenTouchEvent* event, void* self);
     static int OnMouse(int type, const EmscriptenMouseEvent* event, void* self);
+    static int OnKey(int type, const EmscriptenKeyboardEvent* event, void* self);
     static int OnVisibility(int type, const EmscriptenVisibilityChangeEvent* event, void* self);
     void Listen(bool on);
     void Measure();
@@ -75,6 +79,7 @@ private:
     bool releasePointer_ = false;
     bool gestured_ = false;
     WebPointer pointer_;
+    std::vector<char> keys_;
     std::function<void()> onFirstGesture_;
     std::function<void(bool)> onVisibility_;
 };

@@ -213,6 +213,11 @@ async function startGame(page, consoleLog, reload = false) {
   if (reload) await page.reload({ waitUntil: 'load' });
   else await page.goto(args.url, { waitUntil: 'load' });
   await page.waitForFunction(() => window.truckload && window.truckload.started, { timeout: kLevelTimeoutMs });
+  if (!reload) {
+    const first = await dump(page);
+    await page.screenshot({ path: path.join(args.out, 'loading.png') });
+    check(first.scene === 'LOADING', `the loading scene is the first the page draws (${first.scene})`);
+  }
   return waitFor(
     page,
     'the first level to accept input',
@@ -272,6 +277,7 @@ async function playLevelOne(page, consoleLog) {
   await pause(1500);
   const pageShot = path.join(args.out, 'page.png');
   await page.screenshot({ path: pageShot });
+  fs.writeFileSync(path.join(args.out, 'page-dump.json'), JSON.stringify(await dump(page), null, 1));
   compareGolden('page', pageShot);
   return true;
 }
