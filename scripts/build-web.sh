@@ -4,10 +4,12 @@
 #   2. fetches the Debian source packages of SDL2, SDL2_ttf, SDL2_mixer, FreeType and SQLite
 #      through a private apt state (the machine's apt set-up is left alone);
 #   3. builds them with emscripten into build-web/deps/prefix, once (a stamp per library);
-#   4. configures and builds the game's executables for the web.
-# A second run rebuilds nothing that is up to date. Each stage prints its time.
+#   4. configures and builds the game's executables for the web: the site (build-web/site:
+#      index.html with its .js, .wasm and packed .data) and the tools for Node.
+# A second run rebuilds nothing that is up to date. Each stage prints its time, and the end the
+# site's download, each file as served and gzipped (scripts/serve-web.sh serves it).
 #   scripts/build-web.sh [--tests] [TARGET...]
-# Default targets: truckload-web (the game in a page), truckload-sim and truckload-levels;
+# Default targets: truckload-web (the site), truckload-sim and truckload-levels;
 # --tests builds everything, the test suites (run by Node) included.
 # Environment: BUILD_WEB_DIR (default build-web), JOBS (default 8).
 set -euo pipefail
@@ -247,6 +249,21 @@ build_game() {
   cmake --build "$out" -j "$jobs" --target "${targets[@]}"
 }
 
+# What a browser downloads: each file of the site, and gzipped as a server would send it.
+report_site() {
+  local site=$out/site total=0 file bytes packed
+  [ -f "$site/index.html" ] || return 0
+  for file in "$site"/index.{html,js,wasm,data}; do
+    [ -f "$file" ] || continue
+    bytes=$(stat -c %s "$file")
+    packed=$(gzip -9c "$file" | wc -c)
+    total=$((total + packed))
+    awk -v name="$(basename "$file")" -v b="$bytes" -v p="$packed" \
+      'BEGIN { printf "build-web: site %-12s %8.2f MB, %6.2f MB gzipped\n", name, b / 1e6, p / 1e6 }'
+  done
+  awk -v p="$total" 'BEGIN { printf "build-web: site download      %6.2f MB gzipped\n", p / 1e6 }'
+}
+
 total_start=$(now)
 stage "toolchain" install_tools
 stage "library sources" fetch_sources
@@ -254,3 +271,4 @@ stage "libraries" build_libraries
 stage "configure" configure_game
 stage "game" build_game
 elapsed "total" "$total_start"
+report_site

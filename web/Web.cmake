@@ -23,16 +23,31 @@ function(truckload_web_node_tool target)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${TRUCKLOAD_WEB_ASSET_FILES} ${pre_js})
 endfunction()
 
-# The game in a browser page: headless until the page draws, ticked by the browser.
+# The browser's devices: the canvas (WebGL 2, touches, mouse), vibration and the save folder.
+file(GLOB TRUCKLOAD_WEB_DEVICE_SRCS CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/src/runtime/web/*.cpp")
+add_library(truckload_web STATIC ${TRUCKLOAD_WEB_DEVICE_SRCS})
+target_compile_options(truckload_web PRIVATE ${TRUCKLOAD_WARNINGS})
+target_link_libraries(truckload_web PUBLIC truckload_render)
+
+# The site: the game in a page (index.html with its .js, .wasm and packed .data), ticked by the
+# browser, its save in IndexedDB (web/save.js loads it before main).
+set(TRUCKLOAD_WEB_SITE "${CMAKE_BINARY_DIR}/site")
+set(TRUCKLOAD_WEB_PAGE_FILES "${CMAKE_CURRENT_LIST_DIR}/shell.html" "${CMAKE_CURRENT_LIST_DIR}/save.js"
+  "${CMAKE_CURRENT_LIST_DIR}/sdl-audio-functions.json")
 add_executable(truckload-web "${CMAKE_CURRENT_LIST_DIR}/WebMain.cpp")
 target_compile_options(truckload-web PRIVATE ${TRUCKLOAD_WARNINGS})
-target_link_libraries(truckload-web PRIVATE truckload_app truckload_game)
-target_link_options(truckload-web PRIVATE -sENVIRONMENT=web -sMINIFY_HTML=0
+target_link_libraries(truckload-web PRIVATE truckload_display truckload_web)
+target_link_options(truckload-web PRIVATE -sENVIRONMENT=web -sMINIFY_HTML=0 -lidbfs.js
+  "-sEXPORTED_RUNTIME_METHODS=['UTF8ToString']"
+  # What SDL's audio calls in the page's script (its port would link them): a file, since CMake
+  # cannot pass their "$" through to the command line.
+  "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_CURRENT_LIST_DIR}/sdl-audio-functions.json"
   "SHELL:--shell-file ${CMAKE_CURRENT_LIST_DIR}/shell.html"
+  "SHELL:--pre-js ${CMAKE_CURRENT_LIST_DIR}/save.js"
   "SHELL:--preload-file ${TRUCKLOAD_WEB_ASSETS}@/assets")
-set_target_properties(truckload-web PROPERTIES OUTPUT_NAME truckload SUFFIX ".html"
-  RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/web"
-  LINK_DEPENDS "${TRUCKLOAD_WEB_ASSET_FILES};${CMAKE_CURRENT_LIST_DIR}/shell.html")
+set_target_properties(truckload-web PROPERTIES OUTPUT_NAME index SUFFIX ".html"
+  RUNTIME_OUTPUT_DIRECTORY "${TRUCKLOAD_WEB_SITE}"
+  LINK_DEPENDS "${TRUCKLOAD_WEB_ASSET_FILES};${TRUCKLOAD_WEB_PAGE_FILES}")
 
 # Every other executable of the tree (the tools, the test suites) runs under Node.
 function(truckload_web_node_tools dir)
@@ -53,8 +68,10 @@ cmake_language(DEFER CALL truckload_web_node_tools "${CMAKE_SOURCE_DIR}")
 # The picture tests draw through the desktop's Mesa driver; Node has no GL at all. The renderer
 # itself builds and links for WebGL 2 with the tools that use it.
 function(truckload_web_skip_picture_tests)
-  if(TARGET render_tests)
-    set_target_properties(render_tests PROPERTIES EXCLUDE_FROM_ALL TRUE)
-  endif()
+  foreach(suite render_tests play_tests)
+    if(TARGET ${suite})
+      set_target_properties(${suite} PROPERTIES EXCLUDE_FROM_ALL TRUE)
+    endif()
+  endforeach()
 endfunction()
 cmake_language(DEFER CALL truckload_web_skip_picture_tests)

@@ -72,8 +72,15 @@ rt::HapticRecorder& GameBoot::PulseLog() const {
     return *pulses_;
 }
 
+void GameBoot::UseStore(std::unique_ptr<rt::KeyValueStore> store, std::string path) {
+    platformStore_ = std::move(store);
+    storePath_ = std::move(path);
+    platformSave_ = true;
+}
+
 // The game keeps the player's save; the runner starts from nothing unless given a file.
 std::unique_ptr<rt::KeyValueStore> GameBoot::OpenStore() {
+    if (platformStore_) return std::move(platformStore_);
     if (mode_ == RunMode::Sim && !options_.storePath) {
         storePath_.clear();
         return std::make_unique<rt::MemoryStore>();
@@ -92,7 +99,7 @@ std::string GameBoot::AnalyticsPath() const {
 
 void GameBoot::CreateServices(rt::Application& app) {
     std::shared_ptr<AnalyticsBackend> backend;
-    if (mode_ == RunMode::Game) {
+    if (mode_ == RunMode::Game && !platformSave_) {
         try {
             backend = std::make_shared<AnalyticsStore>(AnalyticsPath());
         } catch (const std::exception& e) {

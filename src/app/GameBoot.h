@@ -33,6 +33,10 @@ public:
     void Start(rt::Application& app);
     // Configure, then Start.
     void Boot(rt::Application& app);
+    // A save the platform opened itself (a browser's), for Configure to use in place of the one
+    // the options name; `path` names it. Analytics are then kept in memory: such a platform
+    // sends them nowhere, and it would copy their file along with every change of the save.
+    void UseStore(std::unique_ptr<rt::KeyValueStore> store, std::string path);
 
     const GameOptions& Options() const { return options_; }
     // Things the player should be told (analytics kept in memory when their file cannot open).
@@ -61,6 +65,8 @@ private:
     RunMode mode_;
     std::vector<std::string> notices_;
     std::string storePath_;
+    std::unique_ptr<rt::KeyValueStore> platformStore_;
+    bool platformSave_ = false;
     rt::Application* app_ = nullptr;
     rt::AudioRecorder* sounds_ = nullptr;
     rt::HapticRecorder* pulses_ = nullptr;

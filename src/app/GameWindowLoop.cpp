@@ -25,6 +25,6 @@ bool GameWindowLoop::RunFrame() {
 void GameWindowLoop::WaitWhilePaused() {
     // The next Tick resumes the clock.
     app_.Clock().Pause();
-    std::this_thread::sleep_for(kPausedPoll);
+    if (pausedPoll_.count() > 0) std::this_thread::sleep_for(pausedPoll_);
     app_.GetPlatform().GetWindow().PumpEvents(app_.GetRuntime().input);
 }

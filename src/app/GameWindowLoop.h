@@ -27,6 +27,9 @@ public:
     // Runs one frame, or waits one poll while the window is paused. False once the window has
     // asked to close (nothing more runs then).
     bool RunFrame();
+    // How long a paused window waits between two pumps of its events; zero for a host that calls
+    // again by itself (a browser's frame callback, which must never block).
+    void SetPausedPoll(std::chrono::milliseconds poll) { pausedPoll_ = poll; }
     // Called once, right after the first frame has been presented.
     void SetOnFirstFrame(std::function<void()> callback) { onFirstFrame_ = std::move(callback); }
 
@@ -40,4 +43,5 @@ private:
     FrameDisplay& display_;
     RunStats stats_;
     std::function<void()> onFirstFrame_;
+    std::chrono::milliseconds pausedPoll_ = kPausedPoll;
 };

@@ -14,6 +14,7 @@
 #include "app/GameLoader.h"
 #include "core/GameManager.h"
 #include "progress/ApplicationModel.h"
+#include "progress/UserDataModel.h"
 #include "runtime/Application.h"
 #include "runtime/Assets.h"
 #include "runtime/Audio.h"
@@ -116,6 +117,30 @@ TEST_F(GameBootTest, OptionsReachTheRuntime) {
     EXPECT_EQ(&boot.Store(), &app.GetPlatform().GetStore());
     EXPECT_TRUE(boot.StorePath().empty()) << "the runner starts from a fresh in-memory store";
     EXPECT_TRUE(rt::Assets::Exists("GameData/Level")) << "the shipped assets by default";
+}
+
+// A platform that opens its own save (a browser's) hands it over; the game then plays from it,
+// names it, and writes no analytics file beside it.
+TEST_F(GameBootTest, TheGamePlaysFromASaveThePlatformOpened) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("truckload-boot-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    {
+        auto store = std::make_unique<rt::MemoryStore>();
+        store->SetInt("userNormalPassLevel", 4);
+        rt::KeyValueStore* handed = store.get();
+        GameBoot boot(GameOptions{}, RunMode::Game);
+        boot.UseStore(std::move(store), (dir / "progress.kv").string());
+        rt::Application app;
+        boot.Boot(app);
+        EXPECT_EQ(&boot.Store(), handed);
+        EXPECT_EQ(boot.StorePath(), (dir / "progress.kv").string());
+        ASSERT_TRUE(app.RunUntil([&boot] { return boot.Loader()->DataLoaded(); }, 5.0));
+        EXPECT_EQ(ApplicationModel::userData->NormalPassLevel(), 4);
+        EXPECT_TRUE(boot.Notices().empty());
+    }
+    EXPECT_FALSE(fs::exists(dir / "analytics.db")) << "analytics stay in memory";
+    fs::remove_all(dir);
 }
 
 // The runner records what its devices play and feel, passing it on to them; the game does not.

@@ -97,7 +97,10 @@ TEST(RunStatsTest, PercentilesAreNearestRankAndTheJsonHasEveryKey) {
     for (const char* key : {"\"startup_ms\": 40.000", "\"frames\": 10", "\"p50\": 5.000", "\"p95\": 10.000",
                             "\"max\": 10.000", "\"peak_rss_kb\": "})
         EXPECT_NE(json.find(key), std::string::npos) << key << " in " << json;
+#ifndef __EMSCRIPTEN__
+    // A browser or Node does not say how much memory the process took.
     EXPECT_GT(RunStats::PeakRssKb(), 0);
+#endif
     EXPECT_DOUBLE_EQ(RunStats().FramePercentileMs(0.5), 0.0);
 }
 

@@ -14,6 +14,7 @@
 
 #include "StoreFixture.h"
 #include "runtime/Application.h"
+#include "runtime/FileStore.h"
 #include "runtime/KeyValueStore.h"
 #include "runtime/Log.h"
 #include "runtime/Runtime.h"
@@ -114,6 +115,10 @@ INSTANTIATE_TEST_SUITE_P(
                       StoreKind{"Sqlite",
                                 [](const TempDir& dir) {
                                     return std::make_unique<rt::SqliteStore>(dir.File("progress.db"));
+                                }},
+                      StoreKind{"File",
+                                [](const TempDir& dir) {
+                                    return std::make_unique<rt::FileStore>(dir.File("progress.kv"));
                                 }}),
     [](const auto& param) { return std::string(param.param.name); });
 

@@ -123,54 +123,32 @@ check_libraries() {
   fi
 }
 
-# Prints the console messages of the page, one a line, from Chromium's log.
-console_messages() {
-  sed -n 's/^\[[^]]*:CONSOLE[^]]*\] "\(.*\)", source: .*/\1/p' "$1"
-}
-
+# The site played in headless Chromium (tests/web/browser-test.sh); its checks count here.
 check_browser() {
-  local site=$web/web page=truckload.html
-  if [ ! -f "$site/$page" ]; then
-    fail "browser: $site/$page is missing"
-    return
-  fi
-  local port log=$scratch/chromium.log
-  port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-  python3 -m http.server "$port" --bind 127.0.0.1 --directory "$site" >/dev/null 2>&1 &
-  local server=$!
-  sleep 0.5
-  chromium --headless=new --no-sandbox --user-data-dir="$scratch/profile" --enable-logging=stderr --v=0 \
-    "http://127.0.0.1:$port/$page" >/dev/null 2>"$log" &
-  local browser=$!
-  local waited=0
-  while [ $waited -lt 60 ] && ! console_messages "$log" | grep -q '^truckload: 600 frames'; do
-    sleep 0.5
-    waited=$((waited + 1))
-  done
-  kill "$browser" "$server" 2>/dev/null
-  wait "$browser" "$server" 2>/dev/null
-  console_messages "$log" >"$scratch/console.txt"
-  local ready frames foreign
-  ready=$(grep -m 1 '^truckload: level 1 accepts input' "$scratch/console.txt")
-  frames=$(grep '^truckload: 600 frames' "$scratch/console.txt")
-  foreign=$(grep -v '^truckload: ' "$scratch/console.txt" | head -n 3)
-  if [ -n "$ready" ] && [ -n "$frames" ] && [ -z "$foreign" ]; then
-    pass "browser: ${ready#truckload: }; ${frames#truckload: }"
-  else
-    fail "browser: the page did not reach level 1 and 600 frames cleanly"
-    sed 's/^/  /' "$scratch/console.txt" | head -n 10
+  tests/web/browser-test.sh "$web" >"$scratch/browser.txt" 2>&1
+  local code=$?
+  local ok bad
+  ok=$(grep -c '^ok: ' "$scratch/browser.txt")
+  bad=$(grep -c '^FAILED: ' "$scratch/browser.txt")
+  grep -v ' passed, [0-9]* failed$' "$scratch/browser.txt" | sed 's/^\(ok\|FAILED\): /\1: browser: /'
+  passed=$((passed + ok))
+  failed=$((failed + bad))
+  if [ $code -ne 0 ] && [ "$bad" -eq 0 ]; then
+    fail "browser: the test did not run (exit code $code)"
+    tail -n 10 "$scratch/browser.txt" | sed 's/^/  /'
   fi
 }
 
 # Tests whose subject the web build does not have: threads, a killed child process, SDL's
 # per-user folder as the save folder, SDL's audio output to a file (the web's SDL has only the
-# browser's audio), the picture tests (not built: they draw through the desktop's GL driver), the
-# include-root test (it runs the compiler on its own, with the desktop's system headers); saves
-# opened by a second game or a child process under another user, and an analytics file locked by
-# another connection (the browser runs one game in one process, with no users and no file locks); and
-# SQLite's write-ahead log, which the web build does not keep (a -wal beside a damaged save is
-# lost when it is opened: the web keeps its save otherwise).
-not_for_the_web='ThreadsMaySubscribe|EventsFromSeveralThreads|StoreCrashTest|DefaultSavePathIsInACreatedPerUserFolder|AudioOutput[.]|render_tests_NOT_BUILT|LayerRoots[.]|StoreRecoveryTest.*GarbageBytes|StoreSaveFileTest.(AWriteProtectedFile|AFileTheGameCannotRead|ASecondGameOnTheSameSave)|AnalyticsStoreTest.ALockedFile'
+# browser's audio), the picture tests of the renderer and of the game (not built: they draw
+# through the desktop's GL driver), the include-root test (it runs the compiler on its own, with
+# the desktop's system headers); saves opened by a second game or a child process under another
+# user, and an analytics file locked by another connection (the browser runs one game in one
+# process, with no users and no file locks); and SQLite's write-ahead log, which the web build
+# does not keep (a -wal beside a damaged save is lost when it is opened: the web keeps its save
+# otherwise).
+not_for_the_web='ThreadsMaySubscribe|EventsFromSeveralThreads|StoreCrashTest|DefaultSavePathIsInACreatedPerUserFolder|AudioOutput[.]|render_tests_NOT_BUILT|play_tests_NOT_BUILT|LayerRoots[.]|StoreRecoveryTest.*GarbageBytes|StoreSaveFileTest.(AWriteProtectedFile|AFileTheGameCannotRead|ASecondGameOnTheSameSave)|AnalyticsStoreTest.ALockedFile'
 
 check_suites() {
   if [ ! -f "$web/tests/app_tests.js" ]; then

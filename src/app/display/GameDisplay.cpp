@@ -20,6 +20,15 @@ GameDisplay::GameDisplay(rt::Platform& platform, const DisplayOptions& options)
     windowOptions.fullscreen = options.fullscreen;
     windowOptions.resizable = true;
     auto window = std::make_unique<rt::SdlWindow>(windowOptions);
+    sdlWindow_ = window.get();
+    Open(platform, std::move(window));
+}
+
+GameDisplay::GameDisplay(rt::Platform& platform, std::unique_ptr<rt::Window> window) {
+    Open(platform, std::move(window));
+}
+
+void GameDisplay::Open(rt::Platform& platform, std::unique_ptr<rt::Window> window) {
     window_ = window.get();
     platform.SetWindow(std::move(window));
     auto renderer = std::make_unique<rt::GlRenderer>();

@@ -10,6 +10,7 @@
 //   ... app.Step(); display.DrawFrame(app); ...
 //
 // With SDL_VIDEODRIVER=offscreen the window is an EGL pbuffer and nothing needs a display.
+#include <memory>
 #include <string>
 
 #include "app/FrameDisplay.h"
@@ -18,6 +19,7 @@ namespace rt {
 class GlRenderer;
 class Platform;
 class SdlWindow;
+class Window;
 }  // namespace rt
 
 struct DisplayOptions {
@@ -35,17 +37,22 @@ class GameDisplay final : public FrameDisplay {
 public:
     // Opens the window and the renderer and hands both to `platform`, which owns them from then on.
     GameDisplay(rt::Platform& platform, const DisplayOptions& options);
+    // The same on a window the platform opened itself, whose GL context is current (a browser's
+    // canvas); Window() is then not there.
+    GameDisplay(rt::Platform& platform, std::unique_ptr<rt::Window> window);
 
     void DrawFrame(rt::Application& app) override;
     void Screenshot(rt::Application& app, const std::string& path) override;
 
-    rt::SdlWindow& Window() const { return *window_; }
+    rt::SdlWindow& Window() const { return *sdlWindow_; }
     rt::GlRenderer& Renderer() const { return *renderer_; }
 
 private:
     void Draw(rt::Application& app);
+    void Open(rt::Platform& platform, std::unique_ptr<rt::Window> window);
 
-    rt::SdlWindow* window_ = nullptr;
+    rt::Window* window_ = nullptr;
+    rt::SdlWindow* sdlWindow_ = nullptr;
     rt::GlRenderer* renderer_ = nullptr;
     bool finishEachFrame_ = false;
     bool drawUi_ = true;
