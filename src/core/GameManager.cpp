@@ -116,8 +116,7 @@ bool GameManager::IsAnimating() const {
 }
 
 bool GameManager::IsLearnLevel() const {
-    return level && level->Type() == LEVELTYPE::NORMAL &&
-           level->LvId() <= ApplicationModel::GameLearnMaxLevel;
+    return level && ApplicationModel::IsLearnLevel(level->Type(), level->LvId());
 }
 
 FurnitureController* GameManager::FindPieceByInitRowCol(const RowColModel& cell) const {
