@@ -161,8 +161,8 @@ void ScenarioRunner::Execute(const ScriptCommand& command, std::ostream& out) {
             Step(1);
             break;
         case ScriptVerb::Next:
-            RequireHud(command);
-            Next();
+            RequireGame(command);
+            Next(command.line);
             Step(1);
             break;
         case ScriptVerb::Solve:
@@ -292,8 +292,8 @@ void ScenarioRunner::Pointer(const ScriptCommand& command) {
 
 // Closes the pages of the chain after a pass the way their close buttons do, each leading on to
 // the next, until the level-complete page's closing starts the next level. When no page of the
-// chain is open, the next level starts directly.
-void ScenarioRunner::Next() {
+// chain is open, the next level starts directly, once the level in play is passed.
+void ScenarioRunner::Next(int line) {
     const int startsBefore = levelStarts_;
     PageManager& pages = *PageManager::Instance;
     for (int round = 0; round < kPageChainLimit && levelStarts_ == startsBefore; ++round) {
@@ -304,7 +304,9 @@ void ScenarioRunner::Next() {
         if (open->IsClosing() && !StepUntil([open] { return !open->IsClosing(); }, kSettleTimeoutSeconds))
             throw ScenarioFailure(kExitStepFailed, "next: a page did not close within 10 s");
     }
-    if (levelStarts_ == startsBefore) Game()->StartGame();
+    if (levelStarts_ != startsBefore) return;
+    if (!Game()->PassGame()) throw ScriptError(line, "next: the level is not passed yet");
+    Game()->StartGame();
 }
 
 // Plays one move at a time, planning again from each position it reaches. A planned move of a
@@ -315,6 +317,10 @@ void ScenarioRunner::Solve(const ScriptCommand& command) {
     if (!StepUntil([this] { return Settled(); }, kSettleTimeoutSeconds))
         throw ScenarioFailure(kExitStepFailed, "solve: the level did not come to rest within 10 s");
     const bool tutorial = game.IsLearnLevel();
+    if (const std::size_t stacks = CurrentBoard().Stacks().size(); stacks > rules::kMaxStacks)
+        throw ScenarioFailure(kExitStepFailed, "solve: the board holds " + std::to_string(stacks) +
+                                                   " stacks, more than the " +
+                                                   std::to_string(rules::kMaxStacks) + " the solver takes");
     const int moveLimit = static_cast<int>(game.level->FurnitureList().size());
     for (int moves = 0; moves < moveLimit && !game.PassGame(); ++moves) {
         const rules::Board board = CurrentBoard();

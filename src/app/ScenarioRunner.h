@@ -93,7 +93,7 @@ private:
     void Settle(const ScriptCommand& command);
     void Slide(int line, const RowColModel& cell, GAMEDIRECT direction);
     void Pointer(const ScriptCommand& command);
-    void Next();
+    void Next(int line);
     void Solve(const ScriptCommand& command);
     GameManager& RequireGame(const ScriptCommand& command) const;
     // The HUD of the running game scene, whose buttons `undo`, `reset` and `door` press.
