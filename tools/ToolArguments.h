@@ -1,6 +1,7 @@
 #pragma once
 // The command line of a content tool, `tool COMMAND [OPERAND...] [--option VALUE...] [--help]`,
 // and the frame of its main.
+#include <exception>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -73,7 +74,7 @@ inline std::string OptionOr(const ToolArguments& args, const std::string& option
 }
 
 // A wrong line: the reason and the usage on stderr, exit 2. --help: the usage on stdout.
-// Otherwise the exit code of `run`.
+// Otherwise the exit code of `run`; an error it throws is printed and exits 1.
 inline int RunTool(int argc, char** argv, const ToolSyntax& syntax,
                    const std::function<void(std::ostream&)>& usage,
                    const std::function<int(const ToolArguments&)>& run) {
@@ -86,7 +87,12 @@ inline int RunTool(int argc, char** argv, const ToolSyntax& syntax,
         usage(std::cout);
         return 0;
     }
-    return run(*args);
+    try {
+        return run(*args);
+    } catch (const std::exception& error) {
+        std::cerr << "error: " << error.what() << "\n";
+        return kContentFault;
+    }
 }
 
 }  // namespace tools

@@ -1,5 +1,7 @@
 #include "ads/TestAdService.h"
 
+#include <algorithm>
+
 #include "ads/AdManager.h"
 
 namespace {
@@ -17,6 +19,7 @@ std::optional<AdFill> TestAdService::ParseFill(std::string_view text) {
 std::optional<RewardOutcome> TestAdService::ParseOutcome(std::string_view text) {
     if (text == "earned") return RewardOutcome::Earned;
     if (text == "skipped") return RewardOutcome::Skipped;
+    if (text == "player") return RewardOutcome::Player;
     return std::nullopt;
 }
 
@@ -49,7 +52,44 @@ void TestAdService::Show(AdUnit unit) {
     Unit& u = Get(unit);
     if (u.state != State::Loaded) return;
     u.state = State::Showing;
-    u.secondsLeft = unit == AdUnit::Inter ? options_.interSeconds : options_.videoSeconds;
+    if (unit == AdUnit::Inter)
+        u.length = PlayerDecides() ? 0.0f : options_.interSeconds;
+    else
+        u.length = PlayerDecides() ? options_.playerVideoSeconds : options_.videoSeconds;
+    u.secondsLeft = u.length;
+    Changed();
+}
+
+void TestAdService::ShowBanner() {
+    if (bannerShown_) return;
+    bannerShown_ = true;
+    Changed();
+}
+
+float TestAdService::SecondsLeft(AdUnit unit) const {
+    const Unit& u = Get(unit);
+    return u.state == State::Showing && u.length > 0.0f ? std::max(u.secondsLeft, 0.0f) : 0.0f;
+}
+
+float TestAdService::ShowSeconds(AdUnit unit) const {
+    const Unit& u = Get(unit);
+    return u.state == State::Showing ? u.length : 0.0f;
+}
+
+void TestAdService::CloseInter() {
+    if (IsShowing(AdUnit::Inter)) FinishInter();
+}
+
+void TestAdService::SkipReward() {
+    if (IsShowing(AdUnit::Reward)) EndReward(false);
+}
+
+void TestAdService::Click(AdUnit unit) {
+    if (IsShowing(unit) && manager_) manager_->OnAdClicked(unit == AdUnit::Inter ? "inter" : "reward");
+}
+
+void TestAdService::Changed() const {
+    if (onChange_) onChange_();
 }
 
 std::string TestAdService::UnitState(AdUnit unit) const {
@@ -70,6 +110,7 @@ std::string TestAdService::UnitState(AdUnit unit) const {
 
 bool TestAdService::Advance(Unit& unit, float deltaTime) {
     if (unit.state != State::Loading && unit.state != State::Showing) return false;
+    if (unit.state == State::Showing && unit.length <= 0.0f) return false;  // until the player closes it
     unit.secondsLeft -= deltaTime;
     return unit.secondsLeft <= kTimerEpsilon;
 }
@@ -98,13 +139,21 @@ void TestAdService::FinishLoading(Unit& unit) {
 
 void TestAdService::FinishInter() {
     inter_.state = State::Idle;
+    Changed();
     if (manager_) manager_->OnInterClosed();
 }
 
+// The end of the countdown: a player who watched it through earned the reward.
 void TestAdService::FinishReward() {
+    EndReward(options_.outcome != RewardOutcome::Skipped);
+}
+
+// The screen goes first, then the signals, whose callback may start the next video.
+void TestAdService::EndReward(bool earned) {
     reward_.state = State::Idle;
+    Changed();
     if (!manager_) return;
-    if (options_.outcome == RewardOutcome::Earned)
+    if (earned)
         manager_->OnRewardEarned();
     else
         manager_->OnRewardSkipped();

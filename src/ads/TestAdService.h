@@ -1,10 +1,18 @@
 #pragma once
 // A local ad service for desktop runs, tests and bots: an interstitial, a rewarded video and a
 // banner that never touch the network. How quickly units fill and how a video ends are set by
-// Options (the --ads and --reward flags of the executables).
+// Options (the --ads and --reward flags of the executables):
+//   Earned, Skipped  the interstitial closes by itself after interSeconds and every video ends
+//                    by itself after videoSeconds, earned or skipped (tests, the runner, bots);
+//   Player           the player closes the interstitial, and a video ends earned when its
+//                    countdown of playerVideoSeconds runs out, or skipped at the skip button.
+// The ad screens (TestAdScreens.h) show what is playing and carry the buttons: CloseInter,
+// SkipReward and Click work in every mode.
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "ads/AdMediation.h"
 
@@ -14,7 +22,7 @@ enum class AdFill {
     None      // nothing ever loads
 };
 
-enum class RewardOutcome { Earned, Skipped };
+enum class RewardOutcome { Earned, Skipped, Player };
 
 class TestAdService final : public AdMediation {
 public:
@@ -24,9 +32,10 @@ public:
         float loadSeconds = 3.0f;
         float videoSeconds = 1.0f;
         float interSeconds = 1.0f;
+        float playerVideoSeconds = 5.0f;
     };
 
-    // "ready" | "loading" | "none", and "earned" | "skipped"; nullopt for anything else.
+    // "ready" | "loading" | "none", and "earned" | "skipped" | "player"; nullopt for anything else.
     static std::optional<AdFill> ParseFill(std::string_view text);
     static std::optional<RewardOutcome> ParseOutcome(std::string_view text);
 
@@ -41,19 +50,33 @@ public:
     void Load(AdUnit unit) override;
     bool IsLoaded(AdUnit unit) const override;
     void Show(AdUnit unit) override;
-    void ShowBanner() override { bannerShown_ = true; }
+    void ShowBanner() override;
     std::string NetState() const override { return "offline-test"; }
     std::string UnitState(AdUnit unit) const override;
     void Update(float deltaTime) override;
 
     bool BannerShown() const { return bannerShown_; }
     bool IsShowing(AdUnit unit) const;
+    // While a unit shows: the seconds until it ends by itself, and its whole length; both 0 for
+    // an interstitial that waits for the player, or a unit not showing.
+    float SecondsLeft(AdUnit unit) const;
+    float ShowSeconds(AdUnit unit) const;
+    bool PlayerDecides() const { return options_.outcome == RewardOutcome::Player; }
+
+    // The ad screens' buttons: the interstitial closes now; the video is skipped, then closes;
+    // a press on an ad reports a click. Each does nothing while its unit is not showing.
+    void CloseInter();
+    void SkipReward();
+    void Click(AdUnit unit);
+    // Called whenever a unit starts or stops showing and when the banner is first shown.
+    void SetOnChange(std::function<void()> onChange) { onChange_ = std::move(onChange); }
 
 private:
     enum class State { Idle, Loading, Loaded, NoFill, Showing };
     struct Unit {
         State state = State::Idle;
         float secondsLeft = 0.0f;
+        float length = 0.0f;  // of the show in progress; 0: until the player closes it
     };
 
     Unit& Get(AdUnit unit) { return unit == AdUnit::Inter ? inter_ : reward_; }
@@ -63,10 +86,13 @@ private:
     void FinishLoading(Unit& unit);
     void FinishInter();
     void FinishReward();
+    void EndReward(bool earned);
+    void Changed() const;
 
     Options options_;
     AdManager* manager_ = nullptr;
     Unit inter_;
     Unit reward_;
     bool bannerShown_ = false;
+    std::function<void()> onChange_;
 };

@@ -8,6 +8,10 @@
 #include <sstream>
 #include <system_error>
 
+#ifndef TRUCKLOAD_VERSION
+#define TRUCKLOAD_VERSION "0.0.0"
+#endif
+
 namespace {
 
 template <class T>
@@ -62,7 +66,7 @@ AdFill Ads(const std::string& flag, const std::string& value) {
 
 RewardOutcome Reward(const std::string& flag, const std::string& value) {
     const auto outcome = TestAdService::ParseOutcome(value);
-    if (!outcome) BadValue(flag, value, "earned or skipped");
+    if (!outcome) BadValue(flag, value, "earned, skipped or player");
     return *outcome;
 }
 
@@ -80,17 +84,23 @@ void ReadableFile(const std::string& path) {
     if (!probe) throw UsageError("script: cannot read " + Quoted(path));
 }
 
+// A person playing decides each ad; the runner's videos end by themselves, earned.
+RewardOutcome DefaultReward(RunMode mode) {
+    return mode == RunMode::Game ? RewardOutcome::Player : RewardOutcome::Earned;
+}
+
 class Parser {
 public:
-    Parser(const std::vector<std::string>& args, RunMode mode) : args_(args), mode_(mode) {}
+    Parser(const std::vector<std::string>& args, RunMode mode) : args_(args), mode_(mode) {
+        result_.options.reward = DefaultReward(mode);
+    }
 
     CommandLine Parse() {
         bool scriptGiven = false;
         for (index_ = 0; index_ < args_.size(); ++index_) {
             const std::string& arg = args_[index_];
-            if (arg == "--help" || arg == "-h") {
-                result_.help = true;
-            } else if (arg.size() > 2 && arg.rfind("--", 0) == 0) {
+            if (Switch(arg)) continue;
+            if (arg.size() > 2 && arg.rfind("--", 0) == 0) {
                 Flag(arg);
             } else if (mode_ == RunMode::Sim && (arg == "-" || arg.rfind("-", 0) != 0)) {
                 if (scriptGiven) throw UsageError("more than one script given: " + Quoted(arg));
@@ -105,6 +115,22 @@ public:
     }
 
 private:
+    // The flags without a value; false when `arg` is none of the mode's.
+    bool Switch(const std::string& arg) {
+        const bool game = mode_ == RunMode::Game;
+        bool* flag = nullptr;
+        if (arg == "--help" || arg == "-h") flag = &result_.help;
+        if (arg == "--version") flag = &result_.version;
+        if (arg == "--stats") flag = &result_.stats;
+        if (game && arg == "--uncapped") flag = &result_.uncapped;
+        if (game && arg == "--fullscreen") flag = &result_.fullscreen;
+        if (game && arg == "--fps") flag = &result_.options.showFps;
+        if (!game && arg == "--render") flag = &result_.render;
+        if (!flag) return false;
+        *flag = true;
+        return true;
+    }
+
     void Flag(const std::string& arg) {
         std::string flag = arg;
         std::optional<std::string> inlineValue;
@@ -129,6 +155,9 @@ private:
             o.reward = Reward(flag, Value(flag, inlineValue));
         } else if (flag == "--frames" && mode_ == RunMode::Game) {
             result_.frames = Frames(flag, Value(flag, inlineValue));
+        } else if (flag == "--screenshot" && mode_ == RunMode::Game) {
+            result_.screenshot = Value(flag, inlineValue);
+            if (result_.screenshot.empty()) BadValue(flag, result_.screenshot, "a file path");
         } else {
             throw UsageError("unknown flag " + Quoted(flag));
         }
@@ -156,11 +185,11 @@ std::string CommandLineUsage(RunMode mode) {
     std::ostringstream out;
     out << "usage: " << ProgramName(mode)
         << " [--assets DIR] [--store FILE] [--seed N] [--screen WxH] [--ads ready|loading|none]"
-           " [--reward earned|skipped]";
+           " [--reward earned|skipped|player]";
     if (mode == RunMode::Game)
-        out << " [--frames N]";
+        out << " [--frames N] [--screenshot FILE] [--stats] [--uncapped] [--fullscreen] [--fps]";
     else
-        out << " [SCRIPT | -]";
+        out << " [--render] [--stats] [SCRIPT | -]";
     out << "\n\n"
            "  --assets DIR     asset root (default: the shipped assets)\n";
     if (mode == RunMode::Game)
@@ -170,13 +199,28 @@ std::string CommandLineUsage(RunMode mode) {
     out << "  --seed N         random seed (default: 1)\n"
            "  --screen WxH     screen size in pixels (default: 720x1280)\n"
            "  --ads MODE       test ads: ready, loading or none (default: ready)\n"
-           "  --reward MODE    rewarded videos end earned or skipped (default: earned)\n";
+           "  --reward MODE    rewarded videos end earned or skipped by themselves, or the player\n"
+           "                   watches or skips each and closes each interstitial: player\n";
+    out << (mode == RunMode::Game ? "                   (default: player)\n"
+                                  : "                   (default: earned)\n");
     if (mode == RunMode::Game)
-        out << "  --frames N       stop after N frames (default: run until interrupted)\n";
+        out << "  --frames N       stop after N frames (default: run until the window closes)\n"
+               "  --screenshot F   write the last frame to the PNG file F\n"
+               "  --stats          print start-up, frame times and peak memory as JSON at exit\n"
+               "  --uncapped       draw frames as fast as they come instead of 30 a second\n"
+               "  --fullscreen     fill the display\n"
+               "  --fps            show the frame time and rate from the start (F shows and hides it)\n";
     else
-        out << "  SCRIPT           scenario script to run; '-' or nothing reads standard input\n";
-    out << "  --help           show this help\n";
+        out << "  --render         draw every frame offscreen at the screen size (for 'screenshot FILE')\n"
+               "  --stats          print start-up, frame times and peak memory as JSON at the end\n"
+               "  SCRIPT           scenario script to run; '-' or nothing reads standard input\n";
+    out << "  --version        print the version\n"
+           "  --help           show this help\n";
     return out.str();
+}
+
+std::string VersionText(RunMode mode) {
+    return std::string(ProgramName(mode)) + " " + TRUCKLOAD_VERSION;
 }
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args, RunMode mode) {
@@ -193,6 +237,10 @@ std::optional<int> ReadCommandLine(int argc, char** argv, RunMode mode, CommandL
     }
     if (commandLine.help) {
         std::cout << CommandLineUsage(mode);
+        return kExitOk;
+    }
+    if (commandLine.version) {
+        std::cout << VersionText(mode) << '\n';
         return kExitOk;
     }
     return std::nullopt;

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "ads/AnalyticsStore.h"
+#include "ads/TestAdScreens.h"
 #include "ads/TestAdService.h"
 #include "app/GameLoader.h"
 #include "app/GameScene.h"
@@ -15,6 +16,7 @@
 #include "runtime/Node.h"
 #include "runtime/Runtime.h"
 #include "scene/GameAudioManager.h"
+#include "util/FPSDesp.h"
 
 #ifndef TRUCKLOAD_DEFAULT_ASSETS_DIR
 #define TRUCKLOAD_DEFAULT_ASSETS_DIR "assets"
@@ -102,8 +104,10 @@ void GameBoot::CreateServices(rt::Application& app) {
     TestAdService::Options ads;
     ads.fill = options_.ads;
     ads.outcome = options_.reward;
+    auto testAds = std::make_shared<TestAdService>(ads);
     rt::Node* node = app.PersistentScene().CreateNode("Services");
-    services_ =
-        node->AddComponent<PersistentServices>(std::move(backend), std::make_shared<TestAdService>(ads));
+    services_ = node->AddComponent<PersistentServices>(std::move(backend), testAds);
+    adScreens_ = CreateTestAdScreens(app.PersistentScene(), std::move(testAds));
     CreateGameAudio(app.PersistentScene());
+    FPSDesp::Create(app.PersistentScene(), options_.showFps);
 }

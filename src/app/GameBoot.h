@@ -17,6 +17,7 @@ class KeyValueStore;
 }  // namespace rt
 class GameLoader;
 class PersistentServices;
+class TestAdScreens;
 
 class GameBoot {
 public:
@@ -47,6 +48,8 @@ public:
     rt::HapticRecorder& PulseLog() const;
     GameLoader* Loader() const { return loader_; }
     PersistentServices* Services() const { return services_; }
+    // The test ads' screens (their buttons, for tools that press by name).
+    TestAdScreens* AdScreens() const { return adScreens_; }
 
 private:
     std::unique_ptr<rt::KeyValueStore> OpenStore();
@@ -63,4 +66,5 @@ private:
     rt::HapticRecorder* pulses_ = nullptr;
     GameLoader* loader_ = nullptr;
     PersistentServices* services_ = nullptr;
+    TestAdScreens* adScreens_ = nullptr;
 };

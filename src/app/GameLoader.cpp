@@ -1,13 +1,21 @@
 #include "app/GameLoader.h"
 
+#include "app/LoadingScene.h"
 #include "progress/ApplicationModel.h"
 #include "runtime/Application.h"
 
 void GameLoader::Start() {
-    loadDataComplete_ = false;
-    if (rt::Application* app = rt::Application::Current()) app->Clock().SetTargetFrameRate(kFrameRate);
-    StartRoutine(ApplicationModel::LoadOrInit([this] { loadDataComplete_ = true; }));
-    StartRoutine(LoadGameScene());
+    rt::Application* app = rt::Application::Current();
+    if (!app) return;
+    if (!app->HasScene(kLoadingScene))
+        app->RegisterScene(kLoadingScene, [this](rt::Scene& scene) {
+            LoadingController& loading = BuildLoadingScene(scene);
+            loading.onGameSceneRequested = [this](const std::shared_ptr<rt::SceneLoadOperation>& op) {
+                async_ = op;
+            };
+            loading.onDataLoaded = [this] { dataLoaded_ = true; };
+        });
+    app->LoadScene(kLoadingScene);
 }
 
 bool GameLoader::GameSceneActive() const {
@@ -15,20 +23,10 @@ bool GameLoader::GameSceneActive() const {
 }
 
 bool GameLoader::Failed() const {
-    return (!loadDataComplete_ && !ApplicationModel::LoadError().empty()) || (async_ && async_->failed);
+    return (!dataLoaded_ && !ApplicationModel::LoadError().empty()) || (async_ && async_->failed);
 }
 
 std::string GameLoader::Error() const {
     if (async_ && async_->failed) return "the scene \"" + kGameScene + "\" cannot be built: " + async_->error;
     return ApplicationModel::LoadError();
-}
-
-rt::Routine GameLoader::LoadGameScene() {
-    co_await rt::NextFrame();
-    rt::Application* app = rt::Application::Current();
-    if (!app) co_return;
-    async_ = app->LoadSceneAsync(kGameScene);
-    async_->allowSceneActivation = false;
-    co_await rt::WaitUntil{[this] { return loadDataComplete_; }};
-    async_->allowSceneActivation = true;
 }

@@ -1,12 +1,12 @@
 #pragma once
-// Start-up in the persistent scene: sets the frame rate, runs ApplicationModel::LoadOrInit and
-// loads the scene "GAME" in the background, letting it replace the current scene only once
-// the data has called back.
+// Start-up in the persistent scene: opens the loading scene "LOADING", whose LoadingController
+// loads the data and the game scene "GAME" and lets the game scene replace it, and watches that
+// loading so the executables can name a start-up that fails.
 #include <memory>
 #include <string>
 
+#include "progress/LoadingController.h"
 #include "runtime/Component.h"
-#include "runtime/Routine.h"
 
 namespace rt {
 struct SceneLoadOperation;
@@ -14,12 +14,14 @@ struct SceneLoadOperation;
 
 class GameLoader : public rt::Component {
 public:
-    static constexpr int kFrameRate = 30;
-    static inline const std::string kGameScene = "GAME";
+    static constexpr int kFrameRate = LoadingController::kFrameRate;
+    static inline const std::string kGameScene = LoadingController::kGameScene;
+    static inline const std::string kLoadingScene = "LOADING";
 
+    // Registers the loading scene (when the application has none) and opens it.
     void Start() override;
 
-    bool DataLoaded() const { return loadDataComplete_; }
+    bool DataLoaded() const { return dataLoaded_; }
     bool GameSceneActive() const;
     // The data load ended without calling back (a missing or broken packaged file), or the game
     // scene could not be built.
@@ -27,8 +29,6 @@ public:
     std::string Error() const;
 
 private:
-    rt::Routine LoadGameScene();
-
     std::shared_ptr<rt::SceneLoadOperation> async_;
-    bool loadDataComplete_ = false;
+    bool dataLoaded_ = false;
 };

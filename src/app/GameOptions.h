@@ -18,7 +18,8 @@ struct GameOptions {
     int screenWidth = 720;
     int screenHeight = 1280;
     AdFill ads = AdFill::Ready;
-    RewardOutcome reward = RewardOutcome::Earned;
+    RewardOutcome reward = RewardOutcome::Earned;  // the command line makes Player the game's default
+    bool showFps = false;  // the frame-time readout shown from the start (F toggles it)
 };
 
 // Process exit codes of both executables.

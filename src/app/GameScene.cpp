@@ -17,25 +17,42 @@
 #include "pages/GameSurpriseGiftPage.h"
 #include "pages/PageManager.h"
 #include "pages/SettingPage.h"
+#include "pages/UiKit.h"
 #include "progress/PieceTemplateCheck.h"
 #include "runtime/Assets.h"
 #include "runtime/Camera.h"
+#include "runtime/Environment.h"
 #include "runtime/Graphic.h"
+#include "runtime/Light.h"
 #include "runtime/MeshRenderer.h"
 #include "runtime/Node.h"
 #include "runtime/Prefab.h"
 #include "runtime/Scene.h"
+#include "runtime/ui/Canvas.h"
+#include "runtime/ui/EventSystem.h"
+#include "runtime/ui/UiPrefabs.h"
 #include "scene/CameraAutoFix.h"
 #include "scene/CarController.h"
 #include "scene/GameAudioManager.h"
 #include "scene/GameEffectsModel.h"
 #include "scene/SceneCameraRoot.h"
+#include "util/DragThresholdUtil.h"
 
 namespace {
 
 using namespace GameSceneLayout;
 
 constexpr int kLearnDotCount = 5;
+// The UI: its camera's layer and depth (after the game camera), and the canvases' sort orders.
+constexpr int kUiLayer = 5;
+constexpr float kUiCameraDepth = 10.0f;
+constexpr int kHudOrder = 0;
+constexpr int kCaptionOrder = 10;
+constexpr int kBoardPageOrder = 20;
+constexpr int kRewardPageOrder = 30;
+constexpr int kGiftPageOrder = 35;
+constexpr int kCoinFlightOrder = 40;
+constexpr int kAdBreakOrder = 50;
 
 // Every template the scene needs, loaded before anything is built so that a missing one leaves
 // the scene untouched.
@@ -48,6 +65,7 @@ struct GameSceneTemplates {
     const rt::Prefab* effectFlipBonus = nullptr;
     const rt::Prefab* effectCoverLandingOne = nullptr;
     const rt::Prefab* effectCoverLandingTwo = nullptr;
+    const rt::Prefab* learnFinger = nullptr;
 };
 
 GameSceneTemplates LoadTemplates() {
@@ -63,6 +81,7 @@ GameSceneTemplates LoadTemplates() {
     t.effectFlipBonus = &rt::Assets::LoadPrefab("Prefabs/Game/EffectFlipBonus");
     t.effectCoverLandingOne = &rt::Assets::LoadPrefab("Prefabs/Game/EffectCoverLandingOne");
     t.effectCoverLandingTwo = &rt::Assets::LoadPrefab("Prefabs/Game/EffectCoverLandingTwo");
+    t.learnFinger = &rt::Assets::LoadPrefab("Prefabs/Game/LearnFinger");
     return t;
 }
 
@@ -76,6 +95,7 @@ struct GameSceneParts {
     GameLearnController* learn = nullptr;
     rt::Image* clunk = nullptr;
     rt::Node* adBreak = nullptr;
+    rt::Camera* uiCamera = nullptr;
     PageManager* pages = nullptr;
 };
 
@@ -89,13 +109,25 @@ rt::MeshRenderer* AddMesh(rt::Node& node, rt::MeshShape shape, const rt::Vec3& s
     return mesh;
 }
 
+// The floor is the renderer's endless ground under the scene's sky; the pad is a mesh of ours.
 void BuildGround(rt::Scene& scene) {
     rt::Node* ground = scene.CreateNode("Ground");
-    AddMesh(*ground, rt::MeshShape::Box, rt::Vec3(24.0f, 0.1f, 60.0f), rt::Vec4(0.78f, 0.84f, 0.70f, 1.0f),
-            rt::Vec3(0.0f, -0.05f, 8.0f));
-    rt::Node* board = ground->CreateChild("BoardMat");
-    AddMesh(*board, rt::MeshShape::Box, rt::Vec3(4.4f, 0.02f, 6.4f), rt::Vec4(0.93f, 0.90f, 0.82f, 1.0f),
-            rt::Vec3(0.0f, 0.0f, 0.8f));
+    auto* environment = ground->AddComponent<rt::Environment>();
+    environment->groundColor = kFloorColor;
+    environment->skyTop = kSkyTop;
+    environment->skyHorizon = kSkyHorizon;
+    environment->ambientSky = kAmbientSky;
+    environment->ambientGround = kAmbientGround;
+    rt::Node* sun = ground->CreateChild("Sun");
+    sun->SetEulerAngles(kSunEulerAngles);
+    sun->AddComponent<rt::Light>()->intensity = kSunIntensity;
+
+    rt::Node* pad = ground->CreateChild("BoardMat");
+    const rt::Vec3 edge(2.0f * kPadEdge, 0.0f, 2.0f * kPadEdge);
+    AddMesh(*pad, rt::MeshShape::Box, kPadSize, kPadEdgeColor, kPadCentre)->castShadows = false;
+    AddMesh(*pad->CreateChild("Inner"), rt::MeshShape::Box, kPadSize - edge + rt::Vec3(0.0f, 0.004f, 0.0f),
+            kPadColor, kPadCentre)
+        ->castShadows = false;
 }
 
 void BuildBoardRoots(rt::Scene& scene, GameSceneParts& parts) {
@@ -150,17 +182,9 @@ void BuildEffects(rt::Scene& scene, const GameSceneTemplates& templates, GameSce
         InstantiateHidden(*templates.effectCoverLandingTwo, *node);
 }
 
-rt::Node* BuildLearnFinger(rt::Node& learnRoot) {
-    rt::Node* finger = learnRoot.CreateChild("LearnFinger");
-    rt::Node* tip = finger->CreateChild("Tip");
-    AddMesh(*tip, rt::MeshShape::Sphere, rt::Vec3(0.16f), rt::Vec4(1.0f, 0.86f, 0.72f, 1.0f));
-    rt::Node* hand = finger->CreateChild("Hand");
-    hand->SetLocalPosition(rt::Vec3(0.0f, 0.3f, 0.0f));
-    AddMesh(*hand, rt::MeshShape::Box, rt::Vec3(0.16f, 0.5f, 0.16f), rt::Vec4(1.0f, 0.86f, 0.72f, 1.0f));
-    return finger;
-}
-
-void BuildLearn(rt::Scene& scene, GameSceneParts& parts) {
+// The hint's dots are small round beads, so the five of them read as a dotted path; the finger
+// prefab points its tip at the hint's start, as the finger's offset from the dots expects.
+void BuildLearn(rt::Scene& scene, const GameSceneTemplates& templates, GameSceneParts& parts) {
     rt::Node* node = scene.CreateNode("GameLearn");
     parts.learn = node->AddComponent<GameLearnController>();
     rt::Node* learnRoot = node->CreateChild("LearnRoot");
@@ -170,57 +194,98 @@ void BuildLearn(rt::Scene& scene, GameSceneParts& parts) {
         rt::Node* dot = learnRoot->CreateChild("Round" + std::to_string(i));
         dot->SetLocalEulerAngles(rt::Vec3(kLearnDotTilt, 0.0f, 0.0f));
         dot->SetLocalScale(rt::Vec3(0.0f));
-        AddMesh(*dot, rt::MeshShape::Quad, rt::Vec3(0.5f, 0.5f, 0.01f), rt::Vec4(1.0f, 1.0f, 1.0f, 0.9f));
+        AddMesh(*dot, rt::MeshShape::Sphere, rt::Vec3(kLearnDotSize), kLearnDotColor);
         parts.learn->learnRoundList.push_back(dot);
     }
-    parts.learn->learnFinger = BuildLearnFinger(*learnRoot);
+    parts.learn->learnFinger = templates.learnFinger->Instantiate(*learnRoot);
 }
 
-rt::Image* AddImage(rt::Node& node, const std::string& sprite, const rt::Vec4& color) {
-    auto* image = node.AddComponent<rt::Image>();
-    image->sprite = sprite;
-    image->color = color;
-    return image;
+// The event system comes first in the scene, so that button handlers run before the game's update
+// in each frame; its drag threshold follows the screen's pixel density.
+void BuildEventSystem(rt::Scene& scene) {
+    rt::Node* node = scene.CreateNode("EventSystem");
+    node->AddComponent<rt::ui::EventSystem>();
+    node->AddComponent<DragThresholdUtil>();
 }
 
+rt::Camera* BuildUiCamera(rt::Scene& scene) {
+    rt::Node* node = scene.CreateNode("UICamera");
+    node->SetLayer(kUiLayer);
+    auto* camera = node->AddComponent<rt::Camera>();
+    camera->orthographic = true;
+    camera->clearFlags = rt::CameraClearFlags::Nothing;
+    camera->cullingMask = 1u << kUiLayer;
+    camera->depth = kUiCameraDepth;
+    return camera;
+}
+
+// A page on a canvas of its own sort order, filling the screen, its content closed or open.
 template <class Page>
-Page* AddPage(rt::Node& pages, const std::string& name, bool contentActive = false) {
-    rt::Node* node = pages.CreateChild(name);
+Page* AddPage(rt::Node& pages, const std::string& name, int sortOrder, bool contentActive = false) {
+    rt::Node* node = UiKit::Fill(pages, name);
+    auto* canvas = node->AddComponent<rt::Canvas>();
+    canvas->overrideSorting = true;
+    canvas->sortOrder = sortOrder;
     auto* page = node->AddComponent<Page>();
-    rt::Node* content = node->CreateChild("Content");
+    rt::Node* content = UiKit::Fill(*node, "Content");
     content->SetActive(contentActive);
     page->content = content;
+    page->BuildContent();
     return page;
 }
 
 void BuildPages(rt::Node& canvas, GameSceneParts& parts) {
-    rt::Node* pages = canvas.CreateChild("Pages");
+    rt::Node* pages = UiKit::Fill(canvas, "Pages");
     auto* manager = pages->AddComponent<PageManager>();
     parts.pages = manager;
-    manager->gamePage = AddPage<GamePage>(*pages, "GamePage", true);
-    manager->settingPage = AddPage<SettingPage>(*pages, "SettingPage");
-    manager->gamePassPage = AddPage<GamePassPage>(*pages, "GamePassPage");
-    manager->furniturePage = AddPage<FurniturePage>(*pages, "FurniturePage");
-    manager->flyCoin = AddPage<FlyCoinManager>(*pages, "FlyCoin");
-    manager->furnitureGiftPage = AddPage<FurnitureGiftPage>(*pages, "FurnitureGiftPage");
-    manager->surpriseGiftPage = AddPage<GameSurpriseGiftPage>(*pages, "SurpriseGiftPage");
-    manager->keyRewardPage = AddPage<GameKeyRewardPage>(*pages, "KeyRewardPage");
+    manager->gamePage = AddPage<GamePage>(*pages, "GamePage", kHudOrder, true);
+    manager->gamePage->uiCamera = parts.uiCamera;
+    manager->settingPage = AddPage<SettingPage>(*pages, "SettingPage", kBoardPageOrder);
+    manager->gamePassPage = AddPage<GamePassPage>(*pages, "GamePassPage", kRewardPageOrder);
+    manager->furniturePage = AddPage<FurniturePage>(*pages, "FurniturePage", kBoardPageOrder);
+    manager->flyCoin = AddPage<FlyCoinManager>(*pages, "FlyCoin", kCoinFlightOrder);
+    manager->furnitureGiftPage = AddPage<FurnitureGiftPage>(*pages, "FurnitureGiftPage", kGiftPageOrder);
+    manager->surpriseGiftPage = AddPage<GameSurpriseGiftPage>(*pages, "SurpriseGiftPage", kRewardPageOrder);
+    manager->keyRewardPage = AddPage<GameKeyRewardPage>(*pages, "KeyRewardPage", kRewardPageOrder);
+}
+
+// The caption that pops up as a truck door closes: a comic burst with its word, faded together.
+rt::Image* BuildClunk(rt::Node& canvas) {
+    rt::Node* layer = UiKit::Fill(canvas, "ClunkCanvas");
+    auto* sorting = layer->AddComponent<rt::Canvas>();
+    sorting->overrideSorting = true;
+    sorting->sortOrder = kCaptionOrder;
+    rt::Image* burst =
+        UiKit::Image(*layer, "GameClunk", UiKit::Sprite("Burst"), {460.0f, 300.0f}, UiKit::kWhite);
+    burst->raycastTarget = false;
+    burst->alphaToChildren = true;
+    burst->SetAlpha(0.0f);
+    rt::Text* word = UiKit::Label(burst->GetNode(), "Word", UiKit::Text("hud.clunk"), 96.0f, {420.0f, 200.0f},
+                                  UiKit::kTerracotta);
+    word->wrap = false;
+    burst->GetNode().SetActive(false);
+    return burst;
+}
+
+rt::Node* BuildAdBreak(rt::Node& canvas) {
+    rt::Node* node = UiKit::Fill(canvas, "AdBreak");
+    auto* sorting = node->AddComponent<rt::Canvas>();
+    sorting->overrideSorting = true;
+    sorting->sortOrder = kAdBreakOrder;
+    rt::Image* dim = node->AddComponent<rt::Image>();
+    dim->color = UiKit::kDim;
+    UiKit::Label(*node, "Title", UiKit::Text("adBreak.title"), 72.0f, {900.0f, 160.0f}, UiKit::kWhite);
+    node->SetActive(false);
+    return node;
 }
 
 void BuildCanvas(rt::Scene& scene, GameSceneParts& parts) {
+    parts.uiCamera = BuildUiCamera(scene);
     rt::Node* canvas = scene.CreateNode("Canvas");
-
-    rt::Node* clunkCanvas = canvas->CreateChild("ClunkCanvas");
-    clunkCanvas->SetLocalPosition(kClunkCanvasCentre);
-    rt::Node* clunk = clunkCanvas->CreateChild("GameClunk");
-    clunk->SetActive(false);
-    parts.clunk = AddImage(*clunk, "UI/GameClunk", rt::Vec4(1.0f, 1.0f, 1.0f, 0.0f));
-
-    parts.adBreak = canvas->CreateChild("AdBreak");
-    parts.adBreak->SetLocalPosition(kClunkCanvasCentre);
-    parts.adBreak->SetActive(false);
-    AddImage(*parts.adBreak, "UI/AdBreak", rt::Vec4(0.0f, 0.0f, 0.0f, 0.7f));
-
+    auto* root = canvas->AddComponent<rt::Canvas>();
+    root->worldCamera = parts.uiCamera;
+    parts.clunk = BuildClunk(*canvas);
+    parts.adBreak = BuildAdBreak(*canvas);
     BuildPages(*canvas, parts);
 }
 
@@ -274,13 +339,15 @@ void WireGame(GameManager& manager, PageManager& pages, GameAudioManager& audio)
 
 void BuildGameScene(rt::Scene& scene) {
     CarController::RegisterComponent();
+    rt::ui::RegisterPrefabComponents();
     const GameSceneTemplates templates = LoadTemplates();
     GameSceneParts parts;
+    BuildEventSystem(scene);
     BuildGround(scene);
     BuildBoardRoots(scene, parts);
     BuildCameraRig(scene, parts);
     BuildEffects(scene, templates, parts);
-    BuildLearn(scene, parts);
+    BuildLearn(scene, templates, parts);
     BuildCanvas(scene, parts);
     GameAudioManager& audio = EnsureGameAudio(scene);
     GameManager* manager = BuildGameManager(scene, templates, parts);

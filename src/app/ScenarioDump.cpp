@@ -4,12 +4,16 @@
 #include <cmath>
 #include <variant>
 
+#include "app/ScenarioUi.h"
 #include "core/FurnitureController.h"
 #include "core/GameLearnController.h"
 #include "core/GameManager.h"
 #include "core/LevelModel.h"
+#include "pages/BasePage.h"
+#include "runtime/Graphic.h"
 #include "runtime/KeyValueStore.h"
 #include "runtime/Node.h"
+#include "runtime/ui/RectTransform.h"
 #include "scene/CarController.h"
 
 using Json = nlohmann::ordered_json;
@@ -174,19 +178,48 @@ Json EventsJson(const std::vector<AnalyticsEvent>& events) {
     return out;
 }
 
+Json ButtonJson(const rt::Button& button) {
+    const auto* rect = button.GetNode().GetComponent<rt::RectTransform>();
+    const rt::ui::Rect r = rect ? rect->ScreenRect() : rt::ui::Rect{};
+    return Json{
+        {"name", button.GetNode().Name()},
+        {"interactable", button.interactable},
+        {"visible", button.IsVisible()},
+        {"rect", Json::array({Rounded(r.min.x), Rounded(r.min.y), Rounded(r.size.x), Rounded(r.size.y)})}};
+}
+
+Json UiJson(const PageManager& pages) {
+    Json ui = Json::array();
+    for (const BasePage* page : ScenarioUi::OpenPagesTopFirst(pages)) {
+        Json buttons = Json::array();
+        for (const rt::Button* button : ScenarioUi::Buttons(*page)) buttons.push_back(ButtonJson(*button));
+        std::vector<BasePage::TextField> fields;
+        page->TextFields(fields);
+        Json texts = Json::object();
+        for (const BasePage::TextField& field : fields)
+            texts[field.field] = field.text ? field.text->text : "";
+        ui.push_back(Json{
+            {"page", page->GetTraits().name}, {"buttons", std::move(buttons)}, {"texts", std::move(texts)}});
+    }
+    return ui;
+}
+
 }  // namespace
 
-Json ScenarioDump::Build(std::int64_t frame, double time, GameManager* game, const rt::KeyValueStore& store,
+Json ScenarioDump::Build(std::int64_t frame, double time, const std::string& scene, GameManager* game,
+                         const PageManager* pages, const rt::KeyValueStore& store,
                          const DumpRecords& records) {
     LevelModel* level = game ? game->level.get() : nullptr;
     Json dump;
     dump["frame"] = frame;
     dump["time"] = Rounded(time);
+    dump["scene"] = scene.empty() ? Json(nullptr) : Json(scene);
     dump["level"] = level ? LevelJson(*level) : Json(nullptr);
     dump["pieces"] = level ? PiecesJson(*level) : Json::array();
     dump["car"] = level ? CarJson(*level) : Json(nullptr);
     dump["hint"] = game ? HintJson(game->gameLearn) : Json(nullptr);
     dump["page"] = records.page.empty() ? Json(nullptr) : Json(records.page);
+    dump["ui"] = pages ? UiJson(*pages) : Json::array();
     dump["store"] = StoreJson(store);
     dump["events"] = EventsJson(records.events);
     dump["sounds"] = records.sounds;

@@ -12,6 +12,7 @@ namespace rt {
 class KeyValueStore;
 }
 class GameManager;
+class PageManager;
 
 // What happened since the previous dump.
 struct DumpRecords {
@@ -23,7 +24,9 @@ struct DumpRecords {
 
 class ScenarioDump {
 public:
-    // `game` may be null (before start); level, pieces, car and hint are then null.
-    static nlohmann::ordered_json Build(std::int64_t frame, double time, GameManager* game,
+    // `game` may be null (before start); level, pieces, car and hint are then null. `scene` is the
+    // active scene's name ("" when there is none yet); `pages` those of the game scene, or null.
+    static nlohmann::ordered_json Build(std::int64_t frame, double time, const std::string& scene,
+                                        GameManager* game, const PageManager* pages,
                                         const rt::KeyValueStore& store, const DumpRecords& records);
 };

@@ -7,9 +7,11 @@
 #include <sstream>
 
 #include "ads/StatisticsController.h"
+#include "app/FrameDisplay.h"
 #include "app/GameLoader.h"
 #include "app/ScenarioDump.h"
 #include "app/ScenarioSolver.h"
+#include "app/ScenarioUi.h"
 #include "app/StackTouch.h"
 #include "core/FurnitureController.h"
 #include "core/GameManager.h"
@@ -22,16 +24,22 @@
 #include "progress/ApplicationModel.h"
 #include "runtime/Application.h"
 #include "runtime/Audio.h"
+#include "runtime/Graphic.h"
 #include "runtime/Haptics.h"
 #include "runtime/Input.h"
 #include "runtime/KeyValueStore.h"
 #include "runtime/Node.h"
 #include "runtime/Scene.h"
+#include "runtime/ui/RectTransform.h"
 
 namespace {
 
 constexpr int kPageChainLimit = 4;
 constexpr double kDumpFlushSeconds = 5.0;
+// The HUD's buttons that `undo`, `reset` and `door` press.
+const std::string kUndoButton = "unDOBtn";
+const std::string kResetButton = "ResetBtn";
+const std::string kDoorButton = "passGameButton";
 
 // A run in the same process as an earlier one (tests) starts from the same game state as a new
 // one; the runtime's state is new with the application.
@@ -131,9 +139,11 @@ void ScenarioRunner::Execute(const ScriptCommand& command, std::ostream& out) {
             Start(command);
             break;
         case ScriptVerb::Frames:
+            BeginStartUp();
             Step(command.frames);
             break;
         case ScriptVerb::Wait:
+            BeginStartUp();
             Step(FramesFor(command.seconds));
             break;
         case ScriptVerb::Settle:
@@ -148,17 +158,24 @@ void ScenarioRunner::Execute(const ScriptCommand& command, std::ostream& out) {
         case ScriptVerb::PointerUp:
             Pointer(command);
             break;
+        case ScriptVerb::Press:
+            RequireGame(command);
+            Press(command.line, command.name);
+            break;
+        case ScriptVerb::Drag:
+            Drag(command);
+            break;
         case ScriptVerb::Undo:
-            RequireHud(command).OnUNDOBtnClick();
-            Step(1);
+            RequireGame(command);
+            Press(command.line, kUndoButton);
             break;
         case ScriptVerb::Reset:
-            RequireHud(command).OnResetBtnClick();
-            Step(1);
+            RequireGame(command);
+            Press(command.line, kResetButton);
             break;
         case ScriptVerb::Door:
-            RequireHud(command).OnPassGameBtnClick();
-            Step(1);
+            RequireGame(command);
+            Press(command.line, kDoorButton);
             break;
         case ScriptVerb::Next:
             RequireGame(command);
@@ -171,6 +188,9 @@ void ScenarioRunner::Execute(const ScriptCommand& command, std::ostream& out) {
         case ScriptVerb::Dump:
             out << Dump().dump() << '\n' << std::flush;
             break;
+        case ScriptVerb::Screenshot:
+            Screenshot(command);
+            break;
     }
 }
 
@@ -180,17 +200,24 @@ GameManager* ScenarioRunner::Game() const {
     return game;
 }
 
+PageManager* ScenarioRunner::Pages() const {
+    PageManager* pages = PageManager::Instance;
+    if (!pages || !app_->ActiveScene() || pages->GetScene() != app_->ActiveScene()) return nullptr;
+    return pages;
+}
+
 nlohmann::ordered_json ScenarioRunner::Dump() {
     // What a dump shows of the store is on disk by the time it is printed.
     boot_.Store().Flush(kDumpFlushSeconds);
     DumpRecords records;
-    if (PageManager::Instance && Game()) records.page = PageManager::Instance->TakeLastOpenedPage();
+    if (Pages() && Game()) records.page = Pages()->TakeLastOpenedPage();
     if (StatisticsController::Instance) records.events = StatisticsController::Instance->TakeRecent();
     records.sounds.swap(boot_.SoundLog().played);
     records.haptics = boot_.PulseLog().pulses.size();
     boot_.PulseLog().pulses.clear();
     const rt::FrameTime& now = app_->Clock().Current();
-    return ScenarioDump::Build(now.frame, now.time, Game(), boot_.Store(), records);
+    const std::string scene = app_->ActiveScene() ? app_->ActiveScene()->Name() : "";
+    return ScenarioDump::Build(now.frame, now.time, scene, Game(), Pages(), boot_.Store(), records);
 }
 
 rules::Board ScenarioRunner::CurrentBoard() const {
@@ -226,6 +253,8 @@ bool ScenarioRunner::Settled() const {
 
 void ScenarioRunner::Set(const ScriptCommand& command) {
     if (started_) throw ScriptError(command.line, "'set' must come before 'start'");
+    if (bootStarted_)
+        throw ScriptError(command.line, "'set' must come before the start-up (the first 'frames' or 'wait')");
     rt::KeyValueStore& store = boot_.Store();
     if (command.integer)
         store.SetInt(command.key, *command.integer);
@@ -236,7 +265,7 @@ void ScenarioRunner::Set(const ScriptCommand& command) {
 void ScenarioRunner::Start(const ScriptCommand& command) {
     if (started_) throw ScriptError(command.line, "'start' given twice");
     started_ = true;
-    boot_.Start(*app_);
+    BeginStartUp();
     const int maxFrames = FramesFor(kStartTimeoutSeconds);
     for (int frame = 0;; ++frame) {
         if (boot_.Loader()->Failed())
@@ -246,6 +275,14 @@ void ScenarioRunner::Start(const ScriptCommand& command) {
         Step(1);
     }
     throw ScenarioFailure(kExitStepFailed, "start: the first level did not accept input within 20 s");
+}
+
+// The start-up (the services, the loading scene and, behind it, the game scene) begins with the
+// first command that runs frames, so a script can watch it before `start`.
+void ScenarioRunner::BeginStartUp() {
+    if (bootStarted_) return;
+    bootStarted_ = true;
+    boot_.Start(*app_);
 }
 
 void ScenarioRunner::Settle(const ScriptCommand& command) {
@@ -277,6 +314,34 @@ void ScenarioRunner::Slide(int line, const RowColModel& cell, GAMEDIRECT directi
     Step(1);
 }
 
+void ScenarioRunner::Press(int line, const std::string& name) {
+    const ScenarioUi::Found found = ScenarioUi::FindButton(*Pages(), name);
+    if (!found.known) throw ScriptError(line, "press: no button named '" + name + "'");
+    if (!found.button || !ScenarioUi::Pressable(*found.button)) return;
+    TapAt(found.button->GetNode().GetComponent<rt::RectTransform>()->ScreenRect().Center());
+}
+
+void ScenarioRunner::TapAt(const rt::Vec2& point) {
+    pointer_ = point;
+    rt::Input::FeedPointerDown(point);
+    Step(1);
+    rt::Input::FeedPointerUp(point);
+    Step(1);
+}
+
+void ScenarioRunner::Drag(const ScriptCommand& command) {
+    const rt::Vec2 from(command.x, command.y), to(command.toX, command.toY);
+    rt::Input::FeedPointerDown(from);
+    Step(1);
+    for (int i = 1; i <= command.frames; ++i) {
+        pointer_ = from + (to - from) * (static_cast<float>(i) / static_cast<float>(command.frames));
+        rt::Input::FeedPointerMove(pointer_);
+        Step(1);
+    }
+    rt::Input::FeedPointerUp(pointer_);
+    Step(1);
+}
+
 void ScenarioRunner::Pointer(const ScriptCommand& command) {
     if (command.verb == ScriptVerb::PointerUp) {
         rt::Input::FeedPointerUp(pointer_);
@@ -290,16 +355,20 @@ void ScenarioRunner::Pointer(const ScriptCommand& command) {
     Step(1);
 }
 
-// Closes the pages of the chain after a pass the way their close buttons do, each leading on to
-// the next, until the level-complete page's closing starts the next level. When no page of the
-// chain is open, the next level starts directly, once the level in play is passed.
+// Leaves the pages of the chain after a pass with the buttons that lead on (pressed through the
+// UI; a page without one is closed as its button would), each leading on to the next, until the
+// level-complete page's closing starts the next level. When no page of the chain is open, the
+// next level starts directly, once the level in play is passed.
 void ScenarioRunner::Next(int line) {
     const int startsBefore = levelStarts_;
-    PageManager& pages = *PageManager::Instance;
+    PageManager& pages = *Pages();
     for (int round = 0; round < kPageChainLimit && levelStarts_ == startsBefore; ++round) {
         BasePage* open = pages.ShownPassPage();
         if (!open) break;
-        open->Close();
+        if (rt::Button* button = open->NextButton())
+            Press(line, button->GetNode().Name());
+        else
+            open->Close();
         // A page with a close clip closes when the clip ends.
         if (open->IsClosing() && !StepUntil([open] { return !open->IsClosing(); }, kSettleTimeoutSeconds))
             throw ScenarioFailure(kExitStepFailed, "next: a page did not close within 10 s");
@@ -360,20 +429,36 @@ rules::Move ScenarioRunner::VisibleMove(const rules::Board& board, const rules::
     return planned;
 }
 
+void ScenarioRunner::Screenshot(const ScriptCommand& command) {
+    if (!display_) throw ScriptError(command.line, "'screenshot' needs --render");
+    try {
+        display_->Screenshot(*app_, command.text);
+    } catch (const std::runtime_error& e) {
+        throw ScenarioFailure(kExitStepFailed, std::string("screenshot: ") + e.what());
+    }
+}
+
 GameManager& ScenarioRunner::RequireGame(const ScriptCommand& command) const {
     if (!started_) throw ScriptError(command.line, "this command needs 'start' first");
     GameManager* game = Game();
-    if (!game || !game->level) throw ScenarioFailure(kExitStepFailed, "the game scene is not running");
+    if (!game || !game->level || !Pages())
+        throw ScenarioFailure(kExitStepFailed, "the game scene is not running");
     return *game;
 }
 
-GamePage& ScenarioRunner::RequireHud(const ScriptCommand& command) const {
-    RequireGame(command);
-    return *PageManager::Instance->gamePage;
-}
-
 void ScenarioRunner::Step(int frames) {
-    if (frames > 0) app_->Step(frames);
+    if (frames <= 0) return;
+    if (!display_) {
+        app_->Step(frames);
+        return;
+    }
+    for (int i = 0; i < frames; ++i) {
+        const RunStats::Clock::time_point start = RunStats::Clock::now();
+        app_->Step();
+        display_->DrawFrame(*app_);
+        const RunStats::Clock::time_point drawn = RunStats::Clock::now();
+        stats_.AddFrame(drawn - start, drawn);
+    }
 }
 
 bool ScenarioRunner::StepUntil(const std::function<bool()>& done, double seconds) {

@@ -14,6 +14,7 @@
 
 #include "app/GameBoot.h"
 #include "app/GameOptions.h"
+#include "app/RunStats.h"
 #include "app/ScenarioScript.h"
 #include "core/rules/BoardRules.h"
 #include "runtime/Math.h"
@@ -22,9 +23,10 @@
 namespace rt {
 class Application;
 }
+class FrameDisplay;
 class FurnitureController;
 class GameManager;
-class GamePage;
+class PageManager;
 
 // A step that could not complete; Code() is the exit code (a timeout or an unsolvable level
 // is kExitStepFailed, a game that cannot load is kExitFailure).
@@ -73,6 +75,8 @@ public:
     bool Started() const { return started_; }
     // The puzzle controller of the game scene, once it is active.
     GameManager* Game() const;
+    // The page registry of the game scene, once it is active.
+    PageManager* Pages() const;
     // The dump's object; takes the page, events, sounds and pulses recorded since the last one.
     nlohmann::ordered_json Dump();
     // The stacks standing on the board, as the board rules see them.
@@ -84,6 +88,11 @@ public:
     int LevelStarts() const { return levelStarts_; }
     // The screen point a `slide` at (row, col) puts the finger on; nothing when no stack is there.
     std::optional<rt::Vec2> StackTouchPoint(int row, int col) const;
+    // Draws every frame from now on, and lets `screenshot` write pictures (--render); nullptr
+    // runs headless again. The display must outlive its use here.
+    void SetDisplay(FrameDisplay* display) { display_ = display; }
+    // Each frame's step and drawing, timed (RunStats), from here on.
+    const RunStats& Stats() const { return stats_; }
     // Called after each move of `solve` has come to rest, so a bot can check the board there.
     void SetSolveMoveObserver(std::function<void()> observer) { solveMoveObserver_ = std::move(observer); }
 
@@ -93,11 +102,18 @@ private:
     void Settle(const ScriptCommand& command);
     void Slide(int line, const RowColModel& cell, GAMEDIRECT direction);
     void Pointer(const ScriptCommand& command);
+    void BeginStartUp();
+    // Presses the button named `name` of the top-most open page that has one, through the UI's
+    // event system; a hidden or unpressable one is not pressed. A name no page has is a script
+    // error.
+    void Press(int line, const std::string& name);
+    // Pointer down and up at a screen point, one frame each.
+    void TapAt(const rt::Vec2& point);
+    void Drag(const ScriptCommand& command);
     void Next(int line);
     void Solve(const ScriptCommand& command);
+    void Screenshot(const ScriptCommand& command);
     GameManager& RequireGame(const ScriptCommand& command) const;
-    // The HUD of the running game scene, whose buttons `undo`, `reset` and `door` press.
-    GamePage& RequireHud(const ScriptCommand& command) const;
 
     void Step(int frames);
     bool StepUntil(const std::function<bool()>& done, double seconds);
@@ -108,10 +124,13 @@ private:
     GameBoot boot_;
     std::unique_ptr<rt::Application> app_;
     bool started_ = false;
+    bool bootStarted_ = false;
     rt::Vec2 pointer_{0.0f};
     int levelStarts_ = 0;
     bool pileLoaded_ = false;
     std::uint64_t levelStartSubscription_ = 0;
     std::uint64_t loadFinishedSubscription_ = 0;
     std::function<void()> solveMoveObserver_;
+    FrameDisplay* display_ = nullptr;
+    RunStats stats_;
 };

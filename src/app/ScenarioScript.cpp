@@ -105,12 +105,15 @@ public:
         if (verb == "settle") return Bare(ScriptVerb::Settle, "settle");
         if (verb == "slide") return Slide();
         if (verb == "pointer") return Pointer();
+        if (verb == "press") return Press();
+        if (verb == "drag") return Drag();
         if (verb == "undo") return Bare(ScriptVerb::Undo, "undo");
         if (verb == "reset") return Bare(ScriptVerb::Reset, "reset");
         if (verb == "door") return Bare(ScriptVerb::Door, "door");
         if (verb == "next") return Bare(ScriptVerb::Next, "next");
         if (verb == "solve") return Bare(ScriptVerb::Solve, "solve");
         if (verb == "dump") return Bare(ScriptVerb::Dump, "dump");
+        if (verb == "screenshot") return Screenshot();
         throw ScriptError(line_, "unknown command '" + std::string(verb) + "'");
     }
 
@@ -125,15 +128,26 @@ private:
         return command_;
     }
 
+    // The file is the rest of the line after the word, as written.
+    std::string RestAfter(std::string_view word) const {
+        const std::size_t end = static_cast<std::size_t>(word.data() - body_.data()) + word.size();
+        return std::string(Trim(body_.substr(end)));
+    }
+
+    ScriptCommand Screenshot() {
+        if (words_.size() < 2) Malformed("screenshot FILE");
+        command_.verb = ScriptVerb::Screenshot;
+        command_.text = RestAfter(words_[0]);
+        return command_;
+    }
+
     ScriptCommand Set() {
         constexpr const char* kUsage = "set KEY VALUE";
         if (words_.size() < 3) Malformed(kUsage);
         command_.verb = ScriptVerb::Set;
         command_.key = std::string(words_[1]);
         // The value is the rest of the line after the key, as written.
-        const std::size_t keyEnd =
-            static_cast<std::size_t>(words_[1].data() - body_.data()) + words_[1].size();
-        command_.text = std::string(Trim(body_.substr(keyEnd)));
+        command_.text = RestAfter(words_[1]);
         command_.integer = Number<std::int32_t>(command_.text);
         return command_;
     }
@@ -187,6 +201,29 @@ private:
         command_.verb = words_[1] == "down" ? ScriptVerb::PointerDown : ScriptVerb::PointerMove;
         command_.x = *x;
         command_.y = *y;
+        return command_;
+    }
+
+    ScriptCommand Press() {
+        if (words_.size() != 2) Malformed("press NAME");
+        command_.verb = ScriptVerb::Press;
+        command_.name = std::string(words_[1]);
+        return command_;
+    }
+
+    ScriptCommand Drag() {
+        constexpr const char* kUsage = "drag X1 Y1 X2 Y2 FRAMES";
+        if (words_.size() != 6) Malformed(kUsage);
+        const auto x1 = Number<float>(words_[1]), y1 = Number<float>(words_[2]);
+        const auto x2 = Number<float>(words_[3]), y2 = Number<float>(words_[4]);
+        const auto frames = Number<int>(words_[5]);
+        if (!x1 || !y1 || !x2 || !y2 || !frames || *frames < 1) Malformed(kUsage);
+        command_.verb = ScriptVerb::Drag;
+        command_.x = *x1;
+        command_.y = *y1;
+        command_.toX = *x2;
+        command_.toY = *y2;
+        command_.frames = *frames;
         return command_;
     }
 

@@ -22,12 +22,15 @@ enum class ScriptVerb {
     PointerDown,
     PointerMove,
     PointerUp,
+    Press,
+    Drag,
     Undo,
     Reset,
     Door,
     Next,
     Solve,
     Dump,
+    Screenshot,
 };
 
 struct ScriptCommand {
@@ -35,7 +38,7 @@ struct ScriptCommand {
     int line = 0;
     // set
     std::string key;
-    std::string text;                     // the value as written
+    std::string text;                     // the value as written; screenshot: the file
     std::optional<std::int32_t> integer;  // the value, when it is an integer
     // frames
     int frames = 0;
@@ -44,9 +47,13 @@ struct ScriptCommand {
     // slide: the kept cell and one of the four slide directions
     RowColModel cell{0, 0};
     GAMEDIRECT direction = GAMEDIRECT::UP;
-    // pointer down / move
+    // pointer down / move; drag from (x, y) to (toX, toY) over `frames`
     float x = 0.0f;
     float y = 0.0f;
+    float toX = 0.0f;
+    float toY = 0.0f;
+    // press: the button's name
+    std::string name;
 };
 
 // A script line that cannot run; what() is the message without the line number.

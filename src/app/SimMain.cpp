@@ -1,13 +1,17 @@
-// truckload-sim: runs a scenario script against the real game, headless, in virtual time.
+// truckload-sim: runs a scenario script against the real game in virtual time: headless, or
+// drawing every frame offscreen with --render.
+#include <cstdlib>
 #include <exception>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/CommandLine.h"
 #include "app/ScenarioRunner.h"
+#include "app/display/GameDisplay.h"
 #include "runtime/Platform.h"
 
 int main(int argc, char** argv) {
@@ -26,9 +30,22 @@ int main(int argc, char** argv) {
         script = &file;
     }
     try {
-        // Headless devices: the runner shows nothing and records what would be heard and felt.
-        ScenarioRunner runner(commandLine.options, rt::Platform());
-        return runner.Run(*script, std::cout, std::cerr);
+        // Headless devices unless --render: the runner records what would be heard and felt.
+        rt::Platform platform;
+        std::unique_ptr<GameDisplay> display;
+        if (commandLine.render) {
+            setenv("SDL_VIDEODRIVER", "offscreen", 1);
+            DisplayOptions options;
+            options.width = commandLine.options.screenWidth;
+            options.height = commandLine.options.screenHeight;
+            options.finishEachFrame = commandLine.stats;
+            display = std::make_unique<GameDisplay>(platform, options);
+        }
+        ScenarioRunner runner(commandLine.options, std::move(platform));
+        runner.SetDisplay(display.get());
+        const int exitCode = runner.Run(*script, std::cout, std::cerr);
+        if (commandLine.stats) std::cout << runner.Stats().Json() << std::endl;
+        return exitCode;
     } catch (const std::exception& e) {
         std::cerr << "truckload-sim: " << e.what() << '\n';
         return kExitFailure;

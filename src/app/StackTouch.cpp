@@ -11,6 +11,7 @@
 #include "runtime/Input.h"
 #include "runtime/Node.h"
 #include "runtime/Scene.h"
+#include "runtime/ui/EventSystem.h"
 
 namespace {
 
@@ -44,6 +45,12 @@ rt::Vec3 TopCentre(const rt::BoxCollider& box) {
     for (const rt::Vec3& c : WorldCorners(box)) top = std::max(top, c.y);
     const rt::Vec3 centre = box.GetNode().TransformPoint(box.center);
     return {centre.x, top, centre.z};
+}
+
+// A point where the UI takes the touch (a HUD button) never reaches the board.
+bool UnderUi(const rt::Vec2& screen) {
+    const rt::ui::EventSystem* events = rt::ui::EventSystem::Current();
+    return events && events->HitTest(screen) != nullptr;
 }
 
 FurnitureController* PieceOf(rt::Node* node) {
@@ -105,6 +112,7 @@ std::optional<rt::Vec2> StackTouch::Visible(const rt::Scene& scene,
     const rt::Camera* camera = scene.MainCamera();
     if (!camera) return std::nullopt;
     for (const rt::Vec2& candidate : Candidates(scene, stack)) {
+        if (UnderUi(candidate)) continue;
         const auto hit = scene.Raycast(camera->ScreenPointToRay(candidate), kPickRayLength, kPieceLayerMask);
         const FurnitureController* piece = hit ? PieceOf(hit->node) : nullptr;
         if (piece && piece->currentRowCol == cell) return candidate;

@@ -18,7 +18,7 @@ public:
     // has no main camera or no piece of the stack is on screen.
     static std::vector<rt::Vec2> Candidates(const rt::Scene& scene,
                                             const std::vector<FurnitureController*>& stack);
-    // The first candidate whose pick ray hits the stack at `cell` itself.
+    // The first candidate whose pick ray hits the stack at `cell` itself, and not the UI.
     static std::optional<rt::Vec2> Visible(const rt::Scene& scene,
                                            const std::vector<FurnitureController*>& stack,
                                            const RowColModel& cell);

@@ -8,6 +8,7 @@
 #include "runtime/Input.h"
 #include "runtime/Node.h"
 #include "runtime/Scene.h"
+#include "runtime/ui/EventSystem.h"
 
 namespace {
 
@@ -22,7 +23,10 @@ bool Between(float value, float low, float high) {
 
 }  // namespace
 
+// A gesture that began on the UI (a HUD button, a page over the board) is the UI's, from its
+// press to its release: the board never sees it.
 void GameManager::MouseOption() {
+    if (rt::ui::EventSystem::PointerTaken()) return;
     const rt::Vec3 position = rt::Input::MousePosition();
     if (rt::Input::GetMouseButtonDown(kPrimaryButton))
         TouchBegin(position);
@@ -32,7 +36,7 @@ void GameManager::MouseOption() {
 }
 
 void GameManager::TouchOption() {
-    if (rt::Input::TouchCount() <= 0) return;
+    if (rt::Input::TouchCount() <= 0 || rt::ui::EventSystem::PointerTaken()) return;
     const rt::Touch touch = rt::Input::GetTouch(0);
     const rt::Vec3 position(touch.position, 0.0f);
     switch (touch.phase) {

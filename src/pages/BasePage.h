@@ -8,15 +8,24 @@
 //          its "close" clip when it has an animator and closes when the clip ends (Close again
 //          meanwhile does nothing), or closes at once;
 //   closed the content is deactivated, the lock hold let go and OnClosed runs, once per closing.
+//
+// Widgets: a page builds its own widgets under `content` (BuildContent, called by the scene
+// builder and by tests) and keeps them in its fields. Each button's node is named after the
+// field that holds it, or, when no field does, after its handler without "On" and "Click"
+// ("SettingBtn" for OnSettingBtnClick): tools press buttons by these names. A page lists its
+// text fields in TextFields, by field name, so tools can show what the player reads.
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "core/LockHold.h"
 #include "runtime/Component.h"
 
 namespace rt {
 class Animator;
+class Button;
 class Node;
+class Text;
 }  // namespace rt
 class PageManager;
 
@@ -28,6 +37,11 @@ public:
         bool coversBoard = false;       // the board takes no input while the page is open
     };
 
+    struct TextField {
+        std::string field;
+        const rt::Text* text = nullptr;
+    };
+
     BasePage() = default;
     explicit BasePage(Traits traits) : traits_(std::move(traits)) {}
 
@@ -37,6 +51,14 @@ public:
     virtual void Close();
     virtual void OpenAnimationComplete();
     virtual void CloseAnimationComplete();
+
+    // Builds the page's widgets under `content`; pages without widgets have nothing to build.
+    virtual void BuildContent() {}
+    // The page's text fields by name.
+    virtual void TextFields(std::vector<TextField>&) const {}
+    // The button with which the player leaves the page for what comes next (none: the page has
+    // no widgets yet, or no such button).
+    virtual rt::Button* NextButton() const { return nullptr; }
 
     bool IsOpen() const;
     // Closing with its "close" clip still playing.

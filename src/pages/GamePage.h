@@ -1,6 +1,10 @@
 #pragma once
-// The in-game HUD: level number, key slots, undo, reset, book and settings buttons, and the
-// door button once the truck is loaded. Until the HUD has widgets, their state is kept here.
+// The in-game HUD: the level label (or the bonus badge), the undo, reset, book and settings
+// buttons, the key row, and, once the truck is loaded, the door button with its prompt and a
+// finger pointing at it.
+//
+// Buttons (node names): unDOBtn, ResetBtn, FurnitureBtn, SettingBtn, passGameButton.
+// Texts: levelText.
 #include <cstdint>
 #include <string>
 
@@ -11,12 +15,29 @@
 #include "runtime/Math.h"
 #include "runtime/Routine.h"
 
+namespace rt {
+class Button;
+class Camera;
+class Image;
+class Node;
+class Text;
+class UIAnimation;
+}  // namespace rt
+class GamePageKeys;
+
 class GamePage : public BasePage, public HudPort {
 public:
+    static constexpr float kFingerSeconds = 0.5f;
+    static constexpr float kPromptFadeSeconds = 0.3f;
+    static inline const std::string kFlyKeyTemplate = "UI/FlyKey";
+
     GamePage() : BasePage({.name = "GamePage"}) {}
     void Awake() override;  // subscribes to the game start and load finished events
     void OnDestroy() override;
     ~GamePage() override;
+
+    void BuildContent() override;
+    void TextFields(std::vector<TextField>& out) const override;
 
     // What the puzzle controller asks of the HUD.
     void EnableResetAnimation(bool enable) override;
@@ -36,28 +57,37 @@ public:
     // The door button (shown after the truck is loaded): each press closes the truck's next door.
     void OnPassGameBtnClick();
 
-    // The finger pointing at the door button, alternating its pictures every 0.5 s while shown.
+    // Shows the prompt and fades it in over 0.3 s.
+    void PlayPassGamePromp();
+    // The finger pointing at the door button: the lifted picture first, then the pressed one
+    // with a burst of sparks, in turn every 0.5 s while the finger is shown.
     rt::Routine PassGameFinger();
 
-    std::string levelText;  // "STAGE\n" and the level number
-    bool levelTextShown = true;
-    bool bonusImgShown = false;
-    bool resetAnimationOn = false;
-    bool undoInteractable = false;
-    bool passButtonShown = false;
-    bool passGamePromptShown = false;
-    bool passGameFingerShown = false;
-    bool passGameFingerPressed = false;  // the pressed picture, else the lifted one
-    std::int32_t shownLevel = 0;
-    LEVELTYPE shownType = LEVELTYPE::NORMAL;
-    int keysFlown = 0;
-    rt::Vec3 keyFlownFrom{0.0f};  // screen point of the last key flight
+    rt::Camera* uiCamera = nullptr;
+    rt::Node* passGameFinger = nullptr;
+    std::string passGameFingerPress;
+    std::string passGameFingerLiftUp;
+    rt::Text* levelText = nullptr;
+    rt::Node* bonusImg = nullptr;
+    rt::Image* passGamePrompt = nullptr;
+    rt::Node* passGameButton = nullptr;
+    rt::Button* unDOBtn = nullptr;
+    rt::UIAnimation* resetAnimation = nullptr;
+    rt::Image* resetCover = nullptr;
+    GamePageKeys* keyGroup = nullptr;
+    rt::Node* enableBuyFurnitureLable = nullptr;
     rt::RoutineHandle passGameFingerCor;
 
 private:
     void Unsubscribe();
     // No lock is held and the level is not passed: the book and the settings may open.
     bool BoardAtRest() const;
+    // Where a screen point lies on the HUD's canvas, in world space.
+    rt::Vec3 ScreenToUiWorld(const rt::Vec3& screenPosition) const;
+    void BuildTopBar(rt::Node& content);
+    void BuildKeyRow(rt::Node& content);
+    void BuildBottomBar(rt::Node& content);
+    void BuildDoor(rt::Node& content);
 
     rt::SubscriptionId startSub_ = 0;
     rt::SubscriptionId loadSub_ = 0;

@@ -41,15 +41,21 @@ struct PageField {
 
 }  // namespace
 
-void PageManager::Wire(GameManager& game, AdManager& ads, GameAudioManager& audio) {
-    game_ = &game;
-    ads_ = &ads;
-    audio_ = &audio;
+std::vector<BasePage*> PageManager::AllPages() const {
+    std::vector<BasePage*> pages;
     for (BasePage* page : {static_cast<BasePage*>(gamePage), static_cast<BasePage*>(settingPage),
                            static_cast<BasePage*>(gamePassPage), static_cast<BasePage*>(furniturePage),
                            static_cast<BasePage*>(flyCoin), static_cast<BasePage*>(furnitureGiftPage),
                            static_cast<BasePage*>(surpriseGiftPage), static_cast<BasePage*>(keyRewardPage)})
-        if (page) page->SetRegistry(*this);
+        if (page) pages.push_back(page);
+    return pages;
+}
+
+void PageManager::Wire(GameManager& game, AdManager& ads, GameAudioManager& audio) {
+    game_ = &game;
+    ads_ = &ads;
+    audio_ = &audio;
+    for (BasePage* page : AllPages()) page->SetRegistry(*this);
 }
 
 void PageManager::CheckWiring() const {

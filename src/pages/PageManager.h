@@ -2,6 +2,7 @@
 // The registry of the game scene's pages. It opens the pages of the chain after a pass as the
 // navigator decides (PassNavigator.h) and gives the pages the game they serve.
 #include <string>
+#include <vector>
 
 #include "core/PassNavigator.h"
 #include "runtime/Component.h"
@@ -42,6 +43,8 @@ public:
     void Wire(GameManager& game, AdManager& ads, GameAudioManager& audio);
     // Throws std::logic_error naming each page (or its content) that is missing.
     void CheckWiring() const;
+    // Every page registered above, in that order.
+    std::vector<BasePage*> AllPages() const;
     GameManager& Game() const;
     AdManager& Ads() const;
     GameAudioManager& Audio() const;

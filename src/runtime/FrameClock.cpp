@@ -42,10 +42,18 @@ FrameTime FrameClock::Tick() {
         current_ = FrameTime{FixedStep(), 0.0, 1};
         return current_;
     }
+    // A Tick while paused ends the pause: a frame is being run.
+    Resume();
+    lastWait_ = Clock::duration::zero();
     if (mode_ == Mode::Real && targetFrameRate_ > 0) {
         const auto minFrame = std::chrono::duration_cast<Clock::duration>(
             std::chrono::duration<double>(1.0 / targetFrameRate_));
-        std::this_thread::sleep_until(lastTick_ + minFrame);
+        const auto before = Clock::now();
+        const auto due = lastTick_ + minFrame;
+        if (before < due) {
+            std::this_thread::sleep_until(due);
+            lastWait_ = Clock::now() - before;
+        }
     }
     const auto now = Clock::now();
     current_.deltaTime = std::min(kMaxRealDelta, static_cast<float>(Seconds(now - lastTick_)));
@@ -53,6 +61,20 @@ FrameTime FrameClock::Tick() {
     ++current_.frame;
     lastTick_ = now;
     return current_;
+}
+
+void FrameClock::Pause() {
+    if (mode_ == Mode::Fixed || paused_ || !started_) return;
+    paused_ = true;
+    pausedAt_ = std::chrono::steady_clock::now();
+}
+
+void FrameClock::Resume() {
+    if (!paused_) return;
+    paused_ = false;
+    const auto away = std::chrono::steady_clock::now() - pausedAt_;
+    start_ += away;
+    lastTick_ += away;
 }
 
 }  // namespace rt

@@ -31,6 +31,15 @@ public:
     // Advances one frame and returns its timing.
     FrameTime Tick();
     const FrameTime& Current() const { return current_; }
+    // How long the last Tick slept to keep to the frame rate (Real mode; zero otherwise).
+    std::chrono::steady_clock::duration LastWait() const { return lastWait_; }
+
+    // Stops the wall clock of Real and Hosted mode (a window minimised): the time that passes
+    // until Resume counts for nothing, so the first frame after it is an ordinary step. Fixed
+    // mode has no wall clock to stop. Pausing twice, or resuming an unpaused clock, does nothing.
+    void Pause();
+    void Resume();
+    bool Paused() const { return paused_; }
 
 private:
     Mode mode_;
@@ -38,7 +47,10 @@ private:
     FrameTime current_;
     std::chrono::steady_clock::time_point start_;
     std::chrono::steady_clock::time_point lastTick_;
+    std::chrono::steady_clock::time_point pausedAt_;
+    std::chrono::steady_clock::duration lastWait_{};
     bool started_ = false;
+    bool paused_ = false;
 };
 
 }  // namespace rt

@@ -15,6 +15,7 @@
 // stop the pointer (images do by default, texts do not). Buttons and the other controls are
 // in runtime/ui/ (Button.h is included here).
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -26,6 +27,8 @@
 
 namespace rt {
 
+struct RenderTexture;
+
 namespace ui {
 // A texture the renderer owns and fills (a render target of a 3D camera, say); 0 is none.
 using TextureHandle = std::uint32_t;
@@ -36,6 +39,9 @@ public:
     UiKind Kind() const override { return UiKind::Graphic; }
     Vec4 color{1.0f};
     bool raycastTarget = true;
+    // Its alpha also applies to everything below it, as a CanvasGroup's does: a caption's word
+    // fades with the burst behind it.
+    bool alphaToChildren = false;
     float Alpha() const { return color.a; }
     void SetAlpha(float a) { color.a = a; }
 };
@@ -70,6 +76,8 @@ private:
 
 class RawImage : public Graphic {
 public:
+    // What it shows: a camera's render texture (a page's 3D view), or else a texture by handle.
+    std::shared_ptr<RenderTexture> renderTexture;
     ui::TextureHandle texture = 0;
     // The part of the texture shown, in texture coordinates (0..1).
     ui::Rect uvRect{{0.0f, 0.0f}, {1.0f, 1.0f}};

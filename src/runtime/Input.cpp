@@ -30,10 +30,17 @@ TouchPhase PointerInput::PhaseOfFrame(bool endedFromLastFrame) const {
     return position_ != previousPosition_ ? TouchPhase::Moved : TouchPhase::Stationary;
 }
 
+void PointerInput::FeedKeyDown(char key) {
+    std::lock_guard lock(mutex_);
+    keyQueue_ += key;
+}
+
 void PointerInput::BeginFrame() {
     std::lock_guard lock(mutex_);
     std::vector<Event> events;
     events.swap(queue_);
+    keysDown_.clear();
+    keysDown_.swap(keyQueue_);
 
     const bool endedFromLastFrame = endTouchNextFrame_;
     endTouchNextFrame_ = false;
@@ -63,6 +70,8 @@ void PointerInput::BeginFrame() {
 void PointerInput::Reset() {
     std::lock_guard lock(mutex_);
     queue_.clear();
+    keyQueue_.clear();
+    keysDown_.clear();
     held_ = downThisFrame_ = upThisFrame_ = endTouchNextFrame_ = touchPresent_ = false;
     touchPhase_ = TouchPhase::Ended;
     position_ = previousPosition_ = Vec2(0.0f);
@@ -102,6 +111,11 @@ Touch PointerInput::GetTouch(int index) const {
     return touch;
 }
 
+bool PointerInput::GetKeyDown(char key) const {
+    std::lock_guard lock(mutex_);
+    return keysDown_.find(key) != std::string::npos;
+}
+
 // --- Input -------------------------------------------------------------------------------------
 
 namespace {
@@ -120,6 +134,9 @@ void Input::FeedPointerMove(const Vec2& position) {
 }
 void Input::FeedPointerUp(const Vec2& position) {
     Current().FeedPointerUp(position);
+}
+void Input::FeedKeyDown(char key) {
+    Current().FeedKeyDown(key);
 }
 void Input::BeginFrame() {
     Current().BeginFrame();
@@ -144,6 +161,9 @@ int Input::TouchCount() {
 }
 Touch Input::GetTouch(int index) {
     return Current().GetTouch(index);
+}
+bool Input::GetKeyDown(char key) {
+    return Current().GetKeyDown(key);
 }
 
 // --- Screen ------------------------------------------------------------------------------------

@@ -1,11 +1,13 @@
 #pragma once
-// Pointer input, latched once per frame. The platform (window or script) feeds raw events;
-// BeginFrame turns them into this frame's state. Positions are screen pixels, origin at the
-// bottom-left, y up. The primary pointer is the mouse's left button or the first finger.
+// Pointer and key input, latched once per frame. The platform (window or script) feeds raw
+// events; BeginFrame turns them into this frame's state. Positions are screen pixels, origin at
+// the bottom-left, y up. The primary pointer is the mouse's left button or the first finger.
+// Keys are named by their lower-case character ('f'); only diagnostics use them.
 //
 // Each run has its own PointerInput (see Runtime); the static Input and Screen below reach the
 // running application's.
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "runtime/Math.h"
@@ -27,6 +29,7 @@ public:
     void FeedPointerDown(const Vec2& position);
     void FeedPointerMove(const Vec2& position);
     void FeedPointerUp(const Vec2& position);
+    void FeedKeyDown(char key);
     void BeginFrame();
     // Drops queued events and any pointer held (a window that loses the focus, say).
     void Reset();
@@ -38,6 +41,7 @@ public:
     Vec3 MousePosition() const;                 // z = 0
     int TouchCount() const;
     Touch GetTouch(int index) const;
+    bool GetKeyDown(char key) const;  // pressed during this frame
 
 private:
     struct Event {
@@ -49,7 +53,9 @@ private:
 
     mutable std::mutex mutex_;
     std::vector<Event> queue_;
+    std::string keyQueue_;
     // Latched by BeginFrame.
+    std::string keysDown_;
     bool held_ = false;
     bool downThisFrame_ = false;
     bool upThisFrame_ = false;
@@ -67,6 +73,7 @@ public:
     static void FeedPointerDown(const Vec2& position);
     static void FeedPointerMove(const Vec2& position);
     static void FeedPointerUp(const Vec2& position);
+    static void FeedKeyDown(char key);
     static void BeginFrame();
     static void Reset();
 
@@ -77,6 +84,7 @@ public:
     static Vec3 MousePosition();
     static int TouchCount();
     static Touch GetTouch(int index);
+    static bool GetKeyDown(char key);
 };
 
 // The size and pixel density of the running application's window.

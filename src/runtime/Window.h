@@ -2,6 +2,9 @@
 // The window the game is shown in: its drawable size in pixels and its pixel density (what
 // Screen reports), and the pointer events it receives. A desktop window, a phone's screen and a
 // browser canvas implement it. The headless window has the size it is given and no events.
+//
+// A host runs no frames while the window is paused (minimised, hidden, the app in the
+// background): it pumps the events now and then until the pause ends, with the clock paused.
 namespace rt {
 
 class PointerInput;
@@ -25,6 +28,10 @@ public:
     virtual void PumpEvents(PointerInput& input) = 0;
     // The player asked to close the window; the game loop ends at the next frame.
     virtual bool CloseRequested() const = 0;
+    // Minimised, hidden or in the background, as of the last PumpEvents.
+    virtual bool Paused() const { return false; }
+    // Shows what was drawn since the last call; a window that draws nothing has nothing to show.
+    virtual void Present() {}
 };
 
 class HeadlessWindow final : public Window {

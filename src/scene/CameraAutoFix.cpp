@@ -41,6 +41,17 @@ void CameraAutoFix::Awake() {
     FixScreen();
 }
 
+void CameraAutoFix::Update(float) {
+    if (rt::Screen::Width() != fittedWidth_ || rt::Screen::Height() != fittedHeight_) Refit();
+}
+
+void CameraAutoFix::Refit() {
+    if (_camera && ownFieldOfView_) _camera->fieldOfView = *ownFieldOfView_;
+    if (_camera && ownOrthographicSize_) _camera->orthographicSize = *ownOrthographicSize_;
+    if (background && background == scaledBackground_) background->SetLocalScale(backgroundOwnScale_);
+    FixScreen();
+}
+
 void CameraAutoFix::FixScreen() {
     _camera = GetNode().GetComponent<rt::Camera>();
     designHeight = kDesignHeight;
@@ -53,6 +64,14 @@ void CameraAutoFix::FixScreen() {
     if (rt::Screen::Width() <= 0 || rt::Screen::Height() <= 0) {
         rt::Log::Error("CameraAutoFix: the screen has no size yet; the camera keeps its view");
         return;
+    }
+    fittedWidth_ = rt::Screen::Width();
+    fittedHeight_ = rt::Screen::Height();
+    if (!ownFieldOfView_) ownFieldOfView_ = _camera->fieldOfView;
+    if (!ownOrthographicSize_) ownOrthographicSize_ = _camera->orthographicSize;
+    if (background && background != scaledBackground_) {
+        scaledBackground_ = background;
+        backgroundOwnScale_ = background->LocalScale();
     }
     const bool portrait = rt::Screen::GetOrientation() == rt::Screen::Orientation::Portrait;
     const float aspect = static_cast<float>(rt::Screen::Width()) / static_cast<float>(rt::Screen::Height());

@@ -38,7 +38,7 @@ TEST(CommandLineTest, ReadsEveryCommonFlagInBothSpellings) {
     const std::string assets = TRUCKLOAD_TEST_ASSETS;
     const CommandLine line =
         ParseCommandLine({"--assets", assets, "--store=/tmp/x.db", "--seed", "42", "--screen", "1080x1920",
-                          "--ads=loading", "--reward", "skipped", "--frames", "9"},
+                          "--ads=loading", "--reward", "skipped", "--frames", "9", "--fps"},
                          RunMode::Game);
     EXPECT_EQ(line.options.assetsDir, assets);
     EXPECT_EQ(line.options.storePath.value_or(""), "/tmp/x.db");
@@ -48,7 +48,16 @@ TEST(CommandLineTest, ReadsEveryCommonFlagInBothSpellings) {
     EXPECT_EQ(line.options.ads, AdFill::Loading);
     EXPECT_EQ(line.options.reward, RewardOutcome::Skipped);
     EXPECT_EQ(line.frames.value_or(0), 9);
+    EXPECT_TRUE(line.options.showFps);
+    EXPECT_FALSE(ParseCommandLine({}, RunMode::Game).options.showFps);
     EXPECT_EQ(ParseCommandLine({"--ads", "none"}, RunMode::Sim).options.ads, AdFill::None);
+}
+
+TEST(CommandLineTest, ThePlayerDecidesTheGamesAdsAndTheRunnersVideosAreEarned) {
+    EXPECT_EQ(ParseCommandLine({}, RunMode::Game).options.reward, RewardOutcome::Player);
+    EXPECT_EQ(ParseCommandLine({}, RunMode::Sim).options.reward, RewardOutcome::Earned);
+    EXPECT_EQ(ParseCommandLine({"--reward=player"}, RunMode::Sim).options.reward, RewardOutcome::Player);
+    EXPECT_EQ(ParseCommandLine({"--reward", "earned"}, RunMode::Game).options.reward, RewardOutcome::Earned);
 }
 
 TEST(CommandLineTest, SimTakesOneScriptOrStdin) {
@@ -62,6 +71,21 @@ TEST(CommandLineTest, SimTakesOneScriptOrStdin) {
     EXPECT_NE(UsageErrorOf({"/no/such/script"}, RunMode::Sim).find("/no/such/script"), std::string::npos);
     EXPECT_NE(UsageErrorOf({path.string()}, RunMode::Game).find("unknown argument"), std::string::npos);
     std::filesystem::remove(path);
+}
+
+TEST(CommandLineTest, ReadsTheWindowFlagsOfEachExecutable) {
+    const CommandLine game = ParseCommandLine(
+        {"--stats", "--uncapped", "--fullscreen", "--screenshot", "/tmp/last.png", "--version"},
+        RunMode::Game);
+    EXPECT_TRUE(game.stats);
+    EXPECT_TRUE(game.uncapped);
+    EXPECT_TRUE(game.fullscreen);
+    EXPECT_TRUE(game.version);
+    EXPECT_EQ(game.screenshot, "/tmp/last.png");
+    EXPECT_FALSE(game.render);
+    EXPECT_EQ(ParseCommandLine({"--screenshot=a b.png"}, RunMode::Game).screenshot, "a b.png");
+    EXPECT_TRUE(ParseCommandLine({"--render", "--version"}, RunMode::Sim).render);
+    EXPECT_EQ(VersionText(RunMode::Sim).rfind("truckload-sim ", 0), 0u);
 }
 
 TEST(CommandLineTest, HelpIsRecognised) {
@@ -101,6 +125,12 @@ INSTANTIATE_TEST_SUITE_P(
                     BadArgs{{"--assets", "/no/such/dir"}, RunMode::Sim, "/no/such/dir"},
                     BadArgs{{"--store="}, RunMode::Game, "--store"},
                     BadArgs{{"--frames", "0"}, RunMode::Game, "--frames"},
-                    BadArgs{{"--frames", "ten"}, RunMode::Game, "ten"}));
+                    BadArgs{{"--frames", "ten"}, RunMode::Game, "ten"},
+                    BadArgs{{"--render"}, RunMode::Game, "--render"},
+                    BadArgs{{"--uncapped"}, RunMode::Sim, "--uncapped"},
+                    BadArgs{{"--screenshot", "x.png"}, RunMode::Sim, "--screenshot"},
+                    BadArgs{{"--screenshot"}, RunMode::Game, "--screenshot: missing value"},
+                    BadArgs{{"--screenshot="}, RunMode::Game, "--screenshot"},
+                    BadArgs{{"--fps=1"}, RunMode::Game, "--fps"}, BadArgs{{"--fps"}, RunMode::Sim, "--fps"}));
 
 }  // namespace

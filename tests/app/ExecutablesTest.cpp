@@ -3,13 +3,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "runtime/KeyValueStore.h"
 
@@ -17,7 +22,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kGame = std::string(TRUCKLOAD_BINARY_DIR) + "/src/app/truckload";
+// The game draws offscreen here, and stays silent: no display and no sound card are needed.
+const std::string kGame = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " +
+                          std::string(TRUCKLOAD_BINARY_DIR) + "/src/app/truckload";
+const std::string kGameFile = std::string(TRUCKLOAD_BINARY_DIR) + "/src/app/truckload";
 const std::string kSim = std::string(TRUCKLOAD_BINARY_DIR) + "/src/app/truckload-sim";
 
 struct Outcome {
@@ -40,7 +48,7 @@ Outcome Shell(const std::string& command) {
 class ExecutablesTest : public testing::Test {
 protected:
     void SetUp() override {
-        if (!fs::exists(kGame) || !fs::exists(kSim)) GTEST_SKIP() << "executables not built";
+        if (!fs::exists(kGameFile) || !fs::exists(kSim)) GTEST_SKIP() << "executables not built";
         dir_ = fs::temp_directory_path() /
                ("truckload_exe_" + std::to_string(getpid()) + "_" +
                 std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
@@ -80,12 +88,75 @@ TEST_F(ExecutablesTest, HelpPrintsUsageAndSucceeds) {
     EXPECT_EQ(Shell(kSim + " --help").exitCode, 0);
 }
 
-TEST_F(ExecutablesTest, GameRunsHeadlessForTheFramesAsked) {
+TEST_F(ExecutablesTest, GameRunsInAWindowForTheFramesAsked) {
     const Outcome outcome = Shell(kGame + " --frames 45 --store " + Store());
     EXPECT_EQ(outcome.exitCode, 0) << outcome.output;
-    EXPECT_NE(outcome.output.find("headless"), std::string::npos) << outcome.output;
+    EXPECT_NE(outcome.output.find("720x1280 window (offscreen)"), std::string::npos) << outcome.output;
     EXPECT_NE(outcome.output.find("stopped after 45 frames"), std::string::npos) << outcome.output;
     EXPECT_TRUE(fs::exists(dir_ / "analytics.db"));
+}
+
+// --stats prints one JSON line of figures, --screenshot the last frame at the window's size.
+TEST_F(ExecutablesTest, GameReportsItsFiguresAndWritesTheLastFrame) {
+    const fs::path shot = dir_ / "last.png";
+    const Outcome outcome = Shell(kGame + " --frames 12 --stats --screen 360x640 --screenshot " +
+                                  shot.string() + " --store " + Store());
+    ASSERT_EQ(outcome.exitCode, 0) << outcome.output;
+    const auto line = outcome.output.find("{\"startup_ms\": ");
+    ASSERT_NE(line, std::string::npos) << outcome.output;
+    const nlohmann::json stats =
+        nlohmann::json::parse(outcome.output.substr(line, outcome.output.find('\n', line) - line));
+    EXPECT_EQ(stats["frames"], 12);
+    EXPECT_GT(stats["startup_ms"].get<double>(), 0.0);
+    const auto& frame = stats["frame_ms"];
+    EXPECT_GT(frame["p50"].get<double>(), 0.0);
+    EXPECT_LE(frame["p50"].get<double>(), frame["p95"].get<double>());
+    EXPECT_LE(frame["p95"].get<double>(), frame["max"].get<double>());
+    EXPECT_GT(stats["peak_rss_kb"].get<long>(), 0);
+    std::ifstream png(shot, std::ios::binary);
+    std::string header(24, '\0');
+    ASSERT_TRUE(png.read(header.data(), 24)) << "no screenshot";
+    EXPECT_EQ(header.substr(1, 3), "PNG");
+    auto bigEndian = [&header](int at) {
+        return (static_cast<unsigned char>(header[at]) << 24) |
+               (static_cast<unsigned char>(header[at + 1]) << 16) |
+               (static_cast<unsigned char>(header[at + 2]) << 8) | static_cast<unsigned char>(header[at + 3]);
+    };
+    EXPECT_EQ(bigEndian(16), 360);
+    EXPECT_EQ(bigEndian(20), 640);
+    EXPECT_EQ(Shell(kGame + " --version").output, "truckload 0.1.0\n");
+}
+
+// Level 1 plays its level-start sound: the mixed output written by SDL's disk driver is not
+// silence.
+TEST_F(ExecutablesTest, GameSoundReachesTheAudioDevice) {
+    const fs::path samples = dir_ / "out.raw";
+    const Outcome outcome =
+        Shell("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + samples.string() + " " +
+              kGameFile + " --frames 60 --store " + Store());
+    ASSERT_EQ(outcome.exitCode, 0) << outcome.output;
+    EXPECT_EQ(outcome.output.find("without sound"), std::string::npos) << outcome.output;
+    std::ifstream in(samples, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 4096u) << "nothing was written to " << samples;
+    // Signed 16-bit samples, the mixer's format.
+    int loudest = 0;
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        const auto sample = static_cast<std::int16_t>(static_cast<unsigned char>(bytes[i]) |
+                                                      (static_cast<unsigned char>(bytes[i + 1]) << 8));
+        loudest = std::max(loudest, std::abs(static_cast<int>(sample)));
+    }
+    EXPECT_GT(loudest, 1000) << "only silence in " << bytes.size() << " bytes";
+}
+
+// With no audio device at all the game runs on, silently, and says so once.
+TEST_F(ExecutablesTest, GameRunsSilentlyWithOneNoticeWhenNoAudioOpens) {
+    const Outcome outcome = Shell("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=nosuchdriver " + kGameFile +
+                                  " --frames 20 --store " + Store());
+    ASSERT_EQ(outcome.exitCode, 0) << outcome.output;
+    const auto first = outcome.output.find("without sound");
+    ASSERT_NE(first, std::string::npos) << outcome.output;
+    EXPECT_EQ(outcome.output.find("without sound", first + 1), std::string::npos) << outcome.output;
 }
 
 TEST_F(ExecutablesTest, GameStopsCleanlyOnSigterm) {
@@ -136,7 +207,7 @@ TEST_F(ExecutablesTest, ABrokenPackagedTemplateStopsBothExecutablesNamingIt) {
         const fs::path assets = CopyAssets();
         c.breakIt(assets / (c.asset + ".json"));
         const std::string flags = " --assets '" + assets.string() + "' --store '" + Store() + "'";
-        const Outcome game = Shell("'" + kGame + "' --frames 300" + flags);
+        const Outcome game = Shell(kGame + " --frames 300" + flags);
         EXPECT_EQ(game.exitCode, 1) << c.asset << "\n" << game.output;
         EXPECT_NE(game.output.find(c.asset), std::string::npos) << game.output;
         const Outcome sim = Shell("printf 'start\\n' | '" + kSim + "'" + flags);
@@ -152,7 +223,7 @@ TEST_F(ExecutablesTest, ASecondGameOnTheSameSaveIsToldAndLeavesTheFirstOnesProgr
         store.SetInt("userNormalPassLevel", 12);
     }
     const Outcome both =
-        Shell("{ '" + kGame + "' --frames 150 --store '" + Store() +
+        Shell("{ " + kGame + " --frames 150 --store '" + Store() +
               "' & sleep 1; printf 'start\\nsolve\\ndoor\\ndoor\\ndoor\\nwait 3\\ndump\\n' | '" + kSim +
               "' --store '" + Store() + "'; wait; }");
     EXPECT_NE(both.output.find("Another game is using the save " + Store()), std::string::npos)

@@ -9,6 +9,7 @@
 
 #include "ads/AdManager.h"
 #include "ads/StatisticsController.h"
+#include "ads/TestAdScreens.h"
 #include "app/GameBoot.h"
 #include "app/GameLoader.h"
 #include "core/GameManager.h"
@@ -19,6 +20,7 @@
 #include "runtime/Haptics.h"
 #include "runtime/Input.h"
 #include "runtime/KeyValueStore.h"
+#include "runtime/Node.h"
 #include "runtime/Random.h"
 #include "runtime/Scene.h"
 #include "scene/GameAudioManager.h"
@@ -49,6 +51,8 @@ TEST_F(GameBootTest, GameSceneWaitsForTheDataThenReplacesTheScene) {
     }
     ASSERT_TRUE(boot.Loader()->DataLoaded());
     EXPECT_GE(frames, 3) << "the data load takes at least three frames";
+    ASSERT_NE(app.ActiveScene(), nullptr);
+    EXPECT_EQ(app.ActiveScene()->Name(), "LOADING") << "the game opens in the loading scene";
     EXPECT_TRUE(app.RunUntil([&boot] { return boot.Loader()->GameSceneActive(); }, 1.0));
     ASSERT_NE(app.ActiveScene(), nullptr);
     EXPECT_EQ(app.ActiveScene()->Name(), "GAME");
@@ -72,7 +76,8 @@ TEST_F(GameBootTest, BrokenDataKeepsTheGameSceneBack) {
     EXPECT_TRUE(boot.Loader()->Failed());
     EXPECT_NE(boot.Loader()->Error().find("GameData/Furniture"), std::string::npos) << boot.Loader()->Error();
     EXPECT_FALSE(boot.Loader()->GameSceneActive());
-    EXPECT_EQ(app.ActiveScene(), nullptr);
+    ASSERT_NE(app.ActiveScene(), nullptr);
+    EXPECT_EQ(app.ActiveScene()->Name(), "LOADING") << "the loading scene stays";
     fs::remove_all(assets);
 }
 
@@ -87,6 +92,13 @@ TEST_F(GameBootTest, AdServiceAdvancesEveryFrame) {
     EXPECT_FALSE(AdManager::Instance->IsRewardReady("mute", "default"));
     app.RunFor(1.5);
     EXPECT_TRUE(AdManager::Instance->IsRewardReady("mute", "default"));
+
+    // Its screens show what plays, in the persistent scene.
+    ASSERT_NE(boot.AdScreens(), nullptr);
+    EXPECT_EQ(boot.AdScreens()->GetScene(), &app.PersistentScene());
+    AdManager::Instance->ShowReward(
+        "extra_coin", [](bool) {}, "default");
+    EXPECT_TRUE(boot.AdScreens()->rewardedScreen->ActiveSelf());
 }
 
 TEST_F(GameBootTest, OptionsReachTheRuntime) {

@@ -71,13 +71,18 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptErrorCase{"start\nslide 0 0 north\n", kExitScriptError, "line 2: malformed"},
         ScriptErrorCase{"start\nset userMoneyCount 5\n", kExitScriptError,
                         "line 2: 'set' must come before 'start'"},
+        ScriptErrorCase{"frames 2\nset userMoneyCount 5\n", kExitScriptError,
+                        "line 2: 'set' must come before the start-up"},
+        ScriptErrorCase{"press SettingBtn\n", kExitScriptError, "line 1: this command needs 'start' first"},
         ScriptErrorCase{"start\nstart\n", kExitScriptError, "line 2: 'start' given twice"},
         ScriptErrorCase{"undo\n", kExitScriptError, "line 1: this command needs 'start' first"},
         ScriptErrorCase{"settle\n", kExitScriptError, "line 1: this command needs 'start' first"},
         ScriptErrorCase{"frames 3\nsolve\n", kExitScriptError, "line 2: this command needs 'start'"},
         ScriptErrorCase{"start\nslide 9 9 up\n", kExitScriptError, "line 2: slide: no stack at (9, 9)"},
         ScriptErrorCase{"start\nslide 0 1 left\nnext\nsettle\nnext\n", kExitScriptError,
-                        "line 5: next: the level is not passed yet"}));
+                        "line 5: next: the level is not passed yet"},
+        ScriptErrorCase{"start\nscreenshot a.png\n", kExitScriptError,
+                        "line 2: 'screenshot' needs --render"}));
 
 TEST(ScenarioRunnerTest, OutputBeforeTheFailingLineIsKept) {
     const ScenarioResult result = RunScenario("dump\nfly\ndump\n");

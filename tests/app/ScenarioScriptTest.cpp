@@ -37,12 +37,25 @@ TEST(ScenarioScriptTest, ParsesEveryCommand) {
     EXPECT_FLOAT_EQ(down->y, 640.0f);
     EXPECT_EQ(ParseScriptLine("pointer move 1 2", 1)->verb, ScriptVerb::PointerMove);
     EXPECT_EQ(ParseScriptLine("pointer up", 1)->verb, ScriptVerb::PointerUp);
+    auto press = ParseScriptLine("press SettingBtn", 1);
+    EXPECT_EQ(press->verb, ScriptVerb::Press);
+    EXPECT_EQ(press->name, "SettingBtn");
+    auto drag = ParseScriptLine("drag 10 20.5 300 40 8", 1);
+    EXPECT_EQ(drag->verb, ScriptVerb::Drag);
+    EXPECT_FLOAT_EQ(drag->y, 20.5f);
+    EXPECT_FLOAT_EQ(drag->toX, 300.0f);
+    EXPECT_FLOAT_EQ(drag->toY, 40.0f);
+    EXPECT_EQ(drag->frames, 8);
 
     const std::pair<const char*, ScriptVerb> bare[] = {
         {"start", ScriptVerb::Start}, {"settle", ScriptVerb::Settle}, {"undo", ScriptVerb::Undo},
         {"reset", ScriptVerb::Reset}, {"door", ScriptVerb::Door},     {"next", ScriptVerb::Next},
         {"solve", ScriptVerb::Solve}, {"dump", ScriptVerb::Dump}};
     for (const auto& [text, verb] : bare) EXPECT_EQ(ParseScriptLine(text, 1)->verb, verb) << text;
+
+    auto shot = ParseScriptLine("screenshot  /tmp/my shots/level 1.png  # after the drop", 1);
+    EXPECT_EQ(shot->verb, ScriptVerb::Screenshot);
+    EXPECT_EQ(shot->text, "/tmp/my shots/level 1.png");
 }
 
 TEST(ScenarioScriptTest, SetValueIsTheRestOfTheLineAndIntegerWhenItIsOne) {
@@ -70,11 +83,33 @@ TEST(ScenarioScriptTest, SetValueIsTheRestOfTheLineAndIntegerWhenItIsOne) {
 TEST(ScenarioScriptTest, BadLinesNameTheProblemAndKeepTheLineNumber) {
     EXPECT_NE(ErrorOf("jump 1 2").find("unknown command 'jump'"), std::string::npos);
     EXPECT_NE(ErrorOf("Start").find("unknown command"), std::string::npos);
-    const char* malformed[] = {
-        "set onlykey",    "start now",      "frames",    "frames -1",          "frames 1.5",
-        "wait",           "wait -0.1",      "wait soon", "slide 1 2",          "slide 1 2 sideways",
-        "slide a 2 up",   "slide 1 2 up 3", "pointer",   "pointer down 1",     "pointer left 1 2",
-        "pointer up 3 4", "dump all",       "wait nan",  "pointer down inf 2", "wait 1e9"};
+    const char* malformed[] = {"set onlykey",
+                               "start now",
+                               "frames",
+                               "frames -1",
+                               "frames 1.5",
+                               "wait",
+                               "wait -0.1",
+                               "wait soon",
+                               "slide 1 2",
+                               "slide 1 2 sideways",
+                               "slide a 2 up",
+                               "slide 1 2 up 3",
+                               "pointer",
+                               "pointer down 1",
+                               "pointer left 1 2",
+                               "pointer up 3 4",
+                               "dump all",
+                               "screenshot",
+                               "screenshot # none",
+                               "wait nan",
+                               "pointer down inf 2",
+                               "wait 1e9",
+                               "press",
+                               "press a b",
+                               "drag 1 2 3 4",
+                               "drag 1 2 3 4 0",
+                               "drag 1 2 3 x 5"};
     for (const char* line : malformed) EXPECT_NE(ErrorOf(line).find("malformed"), std::string::npos) << line;
 }
 

@@ -1,9 +1,13 @@
 #include "CoreFixture.h"
 #include "core/HoldModel.h"
 #include "pages/GamePage.h"
+#include "pages/GamePageKey.h"
+#include "pages/GamePageKeys.h"
 #include "pages/PageManager.h"
 #include "progress/UserDataModel.h"
+#include "runtime/Graphic.h"
 #include "runtime/Node.h"
+#include "runtime/ui/UIAnimation.h"
 #include "scene/GameEffectsModel.h"
 
 namespace {
@@ -46,7 +50,7 @@ TEST_P(FlipOutcome, DecidesSolvedOrStuckAfterEveryFlip) {
         const bool last = i + 1 == c.moves.size();
         // The test runs as the flip starts, before it lands.
         EXPECT_EQ(Game().PassGame(), last && c.solved) << "move " << i;
-        EXPECT_EQ(Hud().resetAnimationOn, last && !c.solved) << "move " << i;
+        EXPECT_EQ(Hud().resetAnimation->Enabled(), last && !c.solved) << "move " << i;
         if (!last) Settle();
     }
 }
@@ -94,7 +98,7 @@ TEST_F(CoreFixture, FlipTimeline) {
     EXPECT_FLOAT_EQ(aim->heightTotal, heldTotal + aimTotal);
     EXPECT_FLOAT_EQ(Game().MaxHeightTotal(), heldTotal + aimTotal);
     EXPECT_EQ(Level().UnDoFurnitureList(), std::vector<FurnitureController*>{held});
-    EXPECT_TRUE(Hud().undoInteractable);
+    EXPECT_TRUE(Hud().unDOBtn->interactable);
 
     Step(4);  // 0.133 s: 8/9 of the way to the arc's top, 80 degrees turned
     const rt::Vec3 rising = held->GetNode().LocalPosition();
@@ -139,14 +143,19 @@ TEST_F(CoreFixture, KeyIsCollectedWhenItsPieceFirstTakesPartInAFlipAndStaysColle
     EXPECT_EQ(Level().ObtainKey(), 1);
     EXPECT_FALSE(keyPiece->isKeyFurniture);
     EXPECT_FALSE(keyPiece->key->ActiveSelf());
-    EXPECT_EQ(Hud().keysFlown, 1);
+    // The key flies into the first slot of the row, which hides again when it has landed.
+    GamePageKeys& row = *Hud().keyGroup;
+    EXPECT_TRUE(row.GetNode().ActiveSelf());
+    Step(36);
+    EXPECT_FALSE(row.GetNode().ActiveSelf());
+    EXPECT_TRUE(row.keyList[0]->Filled());
 
     Game().UNDOOption();
     Settle();
     FlipAndSettle(0, 2, GAMEDIRECT::LEFT);
     EXPECT_EQ(Level().ObtainKey(), 1);
     EXPECT_FALSE(keyPiece->key->ActiveSelf());
-    EXPECT_EQ(Hud().keysFlown, 1);
+    EXPECT_FALSE(row.GetNode().ActiveSelf()) << "no second flight";
 }
 
 TEST_F(CoreFixture, NewFurnitureLabelGoesAtTheFirstMoveOfItsPiece) {

@@ -5,7 +5,9 @@
 #include "pages/GamePage.h"
 #include "pages/PageManager.h"
 #include "progress/UserDataModel.h"
+#include "runtime/Graphic.h"
 #include "runtime/Node.h"
+#include "runtime/ui/UIAnimation.h"
 
 namespace {
 
@@ -139,7 +141,7 @@ TEST_F(CoreFixture, PrematureCoverOntoCoverIsTakenBackInTheTutorial) {
     Step(9);
     EXPECT_EQ(Game().LockCnt(), 0);
     EXPECT_TRUE(Level().UnDoFurnitureList().empty());
-    EXPECT_FALSE(PageManager::Instance->gamePage->undoInteractable);
+    EXPECT_FALSE(PageManager::Instance->gamePage->unDOBtn->interactable);
     EXPECT_TRUE(cover->currentRowCol.Equals(cover->initRowCol));
     EXPECT_NEAR(glm::distance(cover->GetNode().LocalPosition(), cover->initLocalPosition), 0.0f, 1e-4f);
     EXPECT_TRUE(Learn().IsPlaying());

@@ -76,7 +76,7 @@ TEST_F(CompletionFixture, CompletionTimeline) {
     }
     EXPECT_EQ(pieces.front(), PieceAt(0, 1));  // the pile's base is lowest
 
-    ASSERT_TRUE(app->RunUntil([] { return Hud().passButtonShown; }, 5.0));
+    ASSERT_TRUE(app->RunUntil([] { return Hud().passGameButton->ActiveSelf(); }, 5.0));
     EXPECT_TRUE(pile->IsDescendantOf(&car->GetNode()));
     rt::Image* clunk = Game().gameUI.gameClunk;
     EXPECT_FALSE(clunk->GetNode().ActiveSelf());

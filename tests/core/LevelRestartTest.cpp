@@ -56,7 +56,7 @@ protected:
         EXPECT_EQ(Level().Car()->takeStep, 0);
         EXPECT_FALSE(Level().Car()->GetNode().ActiveSelf());
         EXPECT_FALSE(ui.adBreak->ActiveSelf());
-        EXPECT_FALSE(Hud().passButtonShown);
+        EXPECT_FALSE(Hud().passGameButton->ActiveSelf());
         EXPECT_EQ(Hud().RunningRoutineCount(), 0u);
         // And it plays.
         FlipAndSettle(0, 2, GAMEDIRECT::LEFT);
@@ -159,11 +159,11 @@ TEST_F(LevelRestart, WhileTheTruckLoadsOrDrivesOff) {
         FlipAndSettle(0, 2, GAMEDIRECT::LEFT);
         SlideToward(PieceAt(0, 0), GAMEDIRECT::RIGHT);
         if (doorsClosed) {
-            ASSERT_TRUE(app->RunUntil([] { return Hud().passButtonShown; }, 5.0));
+            ASSERT_TRUE(app->RunUntil([] { return Hud().passGameButton->ActiveSelf(); }, 5.0));
             for (int door = 0; door < 3; ++door) Hud().OnPassGameBtnClick();
         } else {
             Step(30);
-            ASSERT_FALSE(Hud().passButtonShown);
+            ASSERT_FALSE(Hud().passGameButton->ActiveSelf());
         }
         const std::size_t before = Events().size();
         Game().StartGame();
@@ -183,12 +183,12 @@ TEST_F(LevelRestart, DoorsStayOpenUntilThePileIsLoaded) {
     SlideToward(PieceAt(0, 0), GAMEDIRECT::RIGHT);
     CarController* car = Level().Car();
     int taps = 0;
-    while (!Hud().passButtonShown && taps < 200) {
+    while (!Hud().passGameButton->ActiveSelf() && taps < 200) {
         Game().CloseCarDoor();
         ++taps;
         Step();
     }
-    ASSERT_TRUE(Hud().passButtonShown);
+    ASSERT_TRUE(Hud().passGameButton->ActiveSelf());
     EXPECT_GT(taps, 30);
     EXPECT_EQ(car->takeStep, 0);
     Game().CloseCarDoor();

@@ -128,6 +128,8 @@ TEST_F(LockHoldGameTest, HudButtonsOpenThePagesOverTheBoardOnlyAtRestAndThoseHol
     Hud().OnFurnitureBtnClick();  // refused while the settings cover the board
     EXPECT_FALSE(pages.furniturePage->IsOpen());
     pages.settingPage->Close();
+    EXPECT_EQ(Game().LockCnt(), 1) << "until the panel has slid out";
+    Step(15);
     EXPECT_EQ(Game().LockCnt(), 0);
 
     Hud().OnFurnitureBtnClick();

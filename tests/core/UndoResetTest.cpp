@@ -2,7 +2,9 @@
 #include "core/HoldModel.h"
 #include "pages/GamePage.h"
 #include "pages/PageManager.h"
+#include "runtime/Graphic.h"
 #include "runtime/Node.h"
+#include "runtime/ui/UIAnimation.h"
 
 namespace {
 
@@ -122,7 +124,7 @@ TEST_F(UndoFixture, UndoTurnsTheStackBackOverTheEdgeItCameAcross) {
         Step();
         EXPECT_EQ(Game().LockCnt(), 0);
         EXPECT_TRUE(Level().UnDoFurnitureList().empty());
-        EXPECT_FALSE(Hud().undoInteractable);
+        EXPECT_FALSE(Hud().unDOBtn->interactable);
         EXPECT_EQ(haptics->pulses.size(), pulses + 2);
         ExpectLaidOut();
     }
@@ -146,12 +148,12 @@ TEST_F(UndoFixture, UndoOfAStackThatHadReceivedAFlipTakesTheWholeStackBack) {
     ExpectState(first, firstOnMiddle);
     ExpectState(last, laidOut[2]);
     EXPECT_EQ(Level().UnDoFurnitureList().size(), 1u);
-    EXPECT_TRUE(Hud().undoInteractable);
+    EXPECT_TRUE(Hud().unDOBtn->interactable);
 
     Game().UNDOOption();
     Settle();
     ExpectLaidOut();
-    EXPECT_FALSE(Hud().undoInteractable);
+    EXPECT_FALSE(Hud().unDOBtn->interactable);
     EXPECT_GE(Game().MaxHeightTotal(), middleWithFirst.heightTotal + laidOut[2].heightTotal - 1e-5f);
 }
 
@@ -162,11 +164,11 @@ TEST_F(UndoFixture, ResetRollsBackEveryFlipNewestFirst) {
     FlipAndSettle(0, 0, GAMEDIRECT::RIGHT);
     FlipAndSettle(0, 3, GAMEDIRECT::LEFT);
     FlipAndSettle(0, 1, GAMEDIRECT::RIGHT);  // one pile on a furniture piece: stuck
-    ASSERT_TRUE(Hud().resetAnimationOn);
+    ASSERT_TRUE(Hud().resetAnimation->Enabled());
     const std::size_t pulses = haptics->pulses.size();
 
     StartReset();
-    EXPECT_FALSE(Hud().resetAnimationOn);
+    EXPECT_FALSE(Hud().resetAnimation->Enabled());
     const FurnitureController* backAt[] = {PieceAt(0, 1), PieceAt(0, 3), PieceAt(0, 0)};
     for (int rollback = 0; rollback < 3; ++rollback) {
         for (int frame = 1; frame <= 10; ++frame) {
@@ -196,7 +198,7 @@ TEST_F(UndoFixture, ResetRollsBackEveryFlipNewestFirst) {
         }
     EXPECT_EQ(haptics->pulses.size(), pulses + 3);
     ExpectLaidOut();
-    EXPECT_FALSE(Hud().undoInteractable);
+    EXPECT_FALSE(Hud().unDOBtn->interactable);
     Step(30);
     EXPECT_EQ(CountEvents("game_reset_button_click"), 1);
 }

@@ -4,8 +4,10 @@
 #include "pages/GamePassPage.h"
 #include "pages/PageManager.h"
 #include "progress/UserDataModel.h"
+#include "runtime/Graphic.h"
 #include "runtime/Input.h"
 #include "runtime/Node.h"
+#include "runtime/ui/UIAnimation.h"
 #include "scene/CarController.h"
 
 namespace {
@@ -37,7 +39,7 @@ TEST_F(PlayerFixture, WholeTutorialLevelFromStartToTheNextLevel) {
     FurnitureController* first = PieceAt(0, 0);
     FurnitureController* middle = PieceAt(0, 1);
     FurnitureController* furniture = PieceAt(0, 2);
-    EXPECT_EQ(hud.shownLevel, 2);
+    EXPECT_EQ(hud.levelText->text, "STAGE\n2");
     ASSERT_EQ(learn.shownStart, furniture);
     ASSERT_EQ(learn.shownEnd, middle);
 
@@ -63,7 +65,7 @@ TEST_F(PlayerFixture, WholeTutorialLevelFromStartToTheNextLevel) {
     ASSERT_TRUE(Game().PassGame());
     EXPECT_FALSE(learn.IsPlaying());
 
-    ASSERT_TRUE(app->RunUntil([&] { return hud.passButtonShown; }, 5.0));
+    ASSERT_TRUE(app->RunUntil([&] { return hud.passGameButton->ActiveSelf(); }, 5.0));
     for (int tap = 0; tap < 4; ++tap) {
         hud.OnPassGameBtnClick();
         Step(3);

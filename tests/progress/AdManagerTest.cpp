@@ -117,6 +117,57 @@ TEST_F(AdManagerTest, LoadingModeFillsUnitsAfterTheDelay) {
     EXPECT_TRUE(ad.IsInterReady("game_start", "default"));
 }
 
+// The player's buttons keep the callback contract: one call per video shown, after its end.
+TEST_F(AdManagerTest, ThePlayersVideoEarnsAtTheCountdownsEndOrSkipsAtTheButton) {
+    AdManager& ad = Start({.outcome = RewardOutcome::Player});
+    auto record = [this](bool earned) { results.push_back(earned); };
+    ad.ShowReward("extra_coin", record, "default");
+    EXPECT_FLOAT_EQ(service->ShowSeconds(AdUnit::Reward), 5.0f);
+    RunSeconds(149.0f / 30.0f);
+    EXPECT_TRUE(results.empty());
+    EXPECT_GT(service->SecondsLeft(AdUnit::Reward), 0.0f);
+    ad.Update(kFrame);
+    EXPECT_EQ(results, (std::vector<bool>{true}));
+
+    ad.ShowReward("car_reward", record, "default");
+    RunSeconds(1.0f);
+    service->SkipReward();
+    service->SkipReward();  // no video any more
+    EXPECT_EQ(results, (std::vector<bool>{true, false}));
+    EXPECT_FALSE(ad.rewardCallBack);
+    RunSeconds(6.0f);
+    EXPECT_EQ(results.size(), 2u);
+    EXPECT_TRUE(ad.IsRewardReady("mute", "default"));
+}
+
+TEST_F(AdManagerTest, ThePlayersInterstitialStaysUntilClosedThenTheNextLoads) {
+    AdManager& ad = Start({.fill = AdFill::Loading, .outcome = RewardOutcome::Player});
+    RunSeconds(3.0f);
+    service->CloseInter();  // nothing showing: nothing happens
+    ASSERT_TRUE(ad.IsInterReady("game_start", "default"));
+    ad.ShowInter("game_start", "default");
+    RunSeconds(60.0f);
+    EXPECT_TRUE(service->IsShowing(AdUnit::Inter));
+    EXPECT_FLOAT_EQ(service->SecondsLeft(AdUnit::Inter), 0.0f);
+    service->CloseInter();
+    EXPECT_FALSE(service->IsShowing(AdUnit::Inter));
+    EXPECT_FALSE(ad.IsInterReady("game_start", "default"));  // loading again, as --ads says
+    RunSeconds(3.0f);
+    EXPECT_TRUE(ad.IsInterReady("game_start", "default"));
+}
+
+TEST_F(AdManagerTest, AClickIsReportedOnlyWhileItsAdShows) {
+    AdManager& ad = Start();
+    service->Click(AdUnit::Reward);
+    EXPECT_TRUE(Usage().empty());
+    ad.ShowInter("game_start", "default");
+    Usage();
+    service->Click(AdUnit::Inter);
+    EXPECT_EQ(Usage(),
+              (Lines{"ad_type=inter position=game_start event_type=click game_type=default ready=false "
+                     "netstate=offline-test reason=showing"}));
+}
+
 TEST_F(AdManagerTest, UsageReportsInAttributeOrderAndNeverForMute) {
     AdManager& ad = Start({.fill = AdFill::Loading});
     ad.IsRewardReady("mute", "default");
@@ -198,6 +249,7 @@ TEST(TestAdServiceOptionsTest, ParsesTheFlagValues) {
     EXPECT_EQ(TestAdService::ParseFill("Ready"), std::nullopt);
     EXPECT_EQ(TestAdService::ParseOutcome("earned"), RewardOutcome::Earned);
     EXPECT_EQ(TestAdService::ParseOutcome("skipped"), RewardOutcome::Skipped);
+    EXPECT_EQ(TestAdService::ParseOutcome("player"), RewardOutcome::Player);
     EXPECT_EQ(TestAdService::ParseOutcome(""), std::nullopt);
 }
 

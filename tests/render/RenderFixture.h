@@ -17,13 +17,11 @@
 #include "runtime/Node.h"
 #include "runtime/Scene.h"
 #include "runtime/gl/GlRenderer.h"
+#include "runtime/gl/DriverLeaks.h"
 #include "runtime/gl/Picture.h"
 #include "runtime/gl/SdlWindow.h"
 
 namespace rendertest {
-
-// Keeps the GL driver's libraries loaded for the rest of the process (see DriverLeaks.cpp).
-void PinDriverLibraries();
 
 constexpr int kWidth = 240;
 constexpr int kHeight = 360;
@@ -39,7 +37,7 @@ protected:
         options.width = kWidth;
         options.height = kHeight;
         window = std::make_unique<rt::SdlWindow>(options);
-        PinDriverLibraries();
+        rt::KeepDriverLoaded();
         renderer = std::make_unique<rt::GlRenderer>();
         scene = std::make_unique<rt::Scene>("Picture");
     }

@@ -83,6 +83,23 @@ TEST_F(WindowTest, MouseDrivesThePointerWithYUp) {
 
 // The first finger down is the pointer until it lifts; a second finger is ignored, and the
 // mouse does not steal a press a finger holds.
+// Letter keys reach the input as their character, once per press (the frame readout's F).
+TEST_F(WindowTest, LetterKeysReachTheInput) {
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_f;
+    Push(key);
+    key.key.repeat = 1;
+    Push(key);
+    window->PollEvents();
+    rt::Input::BeginFrame();
+    EXPECT_TRUE(rt::Input::GetKeyDown('f'));
+    EXPECT_FALSE(rt::Input::GetKeyDown('g'));
+    window->PollEvents();
+    rt::Input::BeginFrame();
+    EXPECT_FALSE(rt::Input::GetKeyDown('f')) << "a held key does not press again";
+}
+
 TEST_F(WindowTest, FirstFingerDrivesThePointer) {
     Finger(SDL_FINGERDOWN, 7, 0.25f, 0.5f);
     Finger(SDL_FINGERDOWN, 8, 0.9f, 0.9f);

@@ -90,4 +90,47 @@ TEST_F(ScreenFitTest, BackgroundFitUsesTheMainCameraOverTen) {
     EXPECT_NEAR(background->LocalScale().z, 4.0f, 1e-6f);
 }
 
+// A window resized between frames: each fit starts again from the camera's own view and the
+// backgrounds' own scales, so going back to a screen gives back the same picture.
+TEST_F(ScreenFitTest, FitsFollowTheScreenWhenItIsResized) {
+    rt::Screen::Set(720, 1280);
+    rt::Node* background = scene->CreateNode("Background");
+    background->SetLocalScale(rt::Vec3(2.0f, 5.0f, 3.0f));
+    rt::Node* node = scene->CreateNode("Camera");
+    auto* camera = node->AddComponent<rt::Camera>();
+    camera->fieldOfView = 60.0f;
+    scene->SetMainCamera(camera);
+    auto* fix = node->AddComponent<CameraAutoFix>();
+    fix->background = background;
+    rt::Node* backdrop = scene->CreateNode("Backdrop");
+    backdrop->AddComponent<BackGroundScaleFix>();
+    const rt::Vec3 backdropAtDesign = backdrop->LocalScale();
+    scene->Update(1.0f / 30.0f);
+
+    rt::Screen::Set(1080, 2340);
+    scene->Update(1.0f / 30.0f);
+    EXPECT_NEAR(camera->fieldOfView, 73.125f, 0.01f);
+    const rt::Vec3 tallBackground = background->LocalScale();
+    const rt::Vec3 tallBackdrop = backdrop->LocalScale();
+    const float aspect = 1080.0f / 2340.0f;
+    EXPECT_NEAR(tallBackground.x, 2.0f * (aspect / 0.5625f) * (73.125f / 60.0f), 1e-3f);
+
+    rt::Screen::Set(1536, 2048);
+    scene->Update(1.0f / 30.0f);
+    EXPECT_NEAR(camera->fieldOfView, 60.0f, 1e-4f) << "a wider screen gets the camera's own view back";
+
+    rt::Screen::Set(1080, 2340);
+    scene->Update(1.0f / 30.0f);
+    EXPECT_NEAR(camera->fieldOfView, 73.125f, 0.01f);
+    EXPECT_NEAR(background->LocalScale().x, tallBackground.x, 1e-4f);
+    EXPECT_NEAR(background->LocalScale().y, tallBackground.y, 1e-4f);
+    EXPECT_NEAR(backdrop->LocalScale().x, tallBackdrop.x, 1e-4f);
+    EXPECT_NEAR(backdrop->LocalScale().y, tallBackdrop.y, 1e-4f);
+
+    rt::Screen::Set(720, 1280);
+    scene->Update(1.0f / 30.0f);
+    EXPECT_NEAR(backdrop->LocalScale().x, backdropAtDesign.x, 1e-4f);
+    EXPECT_NEAR(backdrop->LocalScale().y, backdropAtDesign.y, 1e-4f);
+}
+
 }  // namespace

@@ -15,6 +15,7 @@
 #include "core/GameManager.h"
 #include "core/HoldModel.h"
 #include "pages/FlyCoinManager.h"
+#include "pages/FlyCoinPool.h"
 #include "pages/FurnitureGiftPage.h"
 #include "pages/FurniturePage.h"
 #include "pages/GameKeyRewardPage.h"
@@ -168,6 +169,8 @@ TEST_F(GameSceneTest, RegistersEveryPageWithOnlyTheHudOpen) {
     EXPECT_FALSE(pages->furniturePage->IsOpen());
     ASSERT_NE(pages->flyCoin, nullptr);
     EXPECT_FALSE(pages->flyCoin->IsOpen());
+    ASSERT_NE(pages->flyCoin->coinPool, nullptr);
+    EXPECT_EQ(pages->flyCoin->coinPool->parentTransform, pages->flyCoin->content);
     ASSERT_NE(pages->furnitureGiftPage, nullptr);
     EXPECT_FALSE(pages->furnitureGiftPage->IsOpen());
     ASSERT_NE(pages->surpriseGiftPage, nullptr);
@@ -242,7 +245,7 @@ TEST_F(GameSceneTest, TheLevelEndsTwoPointSixSecondsAfterTheThirdDoor) {
     manager->CloseCarDoor();
     EXPECT_EQ(car->takeStep, 0) << "no door closes before the pile is loaded";
     StepSeconds(3.0f);
-    ASSERT_TRUE(PageManager::Instance->gamePage->passButtonShown);
+    ASSERT_TRUE(PageManager::Instance->gamePage->passGameButton->ActiveSelf());
     PageManager::Instance->TakeLastOpenedPage();
     SceneCameraRoot* rig = Ui().gameSceneCamera;
     rig->rootPassEndPosition = rt::Vec3(99.0f);

@@ -16,13 +16,19 @@
 #include "pages/FurniturePage.h"
 #include "pages/GameKeyRewardPage.h"
 #include "pages/GamePage.h"
+#include "pages/GamePageKey.h"
+#include "pages/GamePageKeys.h"
 #include "pages/GamePassPage.h"
 #include "pages/GameSurpriseGiftPage.h"
 #include "pages/PageManager.h"
 #include "pages/SettingPage.h"
+#include "progress/UserDataModel.h"
 #include "runtime/Animator.h"
+#include "runtime/Graphic.h"
 #include "runtime/Node.h"
 #include "runtime/Tween.h"
+#include "runtime/ui/UIAnimation.h"
+#include "runtime/ui/UIParticles.h"
 #include "scene/GameAudioManager.h"
 
 namespace {
@@ -49,7 +55,7 @@ protected:
         SceneTest::TearDown();
     }
 
-    // A page node of the registry with a closed content child.
+    // A page node of the registry with a closed content child and the page's widgets in it.
     template <class Page>
     Page* MakePage(const std::string& name) {
         rt::Node* node = scene->CreateNode(name, pagesNode);
@@ -57,6 +63,7 @@ protected:
         page->content = scene->CreateNode("Content", node);
         page->content->SetActive(false);
         page->SetRegistry(*manager);
+        page->BuildContent();
         return page;
     }
 
@@ -117,16 +124,16 @@ TEST_F(PagesTest, BasePageWithAnimatorStaysOpenUntilTheCloseClipEnds) {
 // clip has ended, and never twice.
 TEST_F(PagesTest, APageOverTheBoardHoldsTheLockUntilItHasClosed) {
     game->level = std::make_unique<LevelModel>();
-    auto* settings = MakePage<SettingPage>("SettingPage");
-    settings->Open();
-    settings->Open();
+    auto* book = MakePage<FurniturePage>("FurniturePage");
+    book->Open();
+    book->Open();
     EXPECT_EQ(game->LockCnt(), 1);
-    settings->Close();
+    book->Close();
     EXPECT_EQ(game->LockCnt(), 0);
 
-    rt::Node* node = scene->CreateNode("AnimatedSettings", pagesNode);
+    rt::Node* node = scene->CreateNode("AnimatedBook", pagesNode);
     AddClips(*node);
-    auto* animated = node->AddComponent<SettingPage>();
+    auto* animated = node->AddComponent<FurniturePage>();
     animated->content = scene->CreateNode("Content", node);
     animated->content->SetActive(false);
     animated->SetRegistry(*manager);
@@ -209,6 +216,7 @@ TEST_P(PageConventionTest, OpensOnceAndNotesItselfThenCloses) {
     rt::TweenHandle other = rt::tween::Scale(page->GetNode(), 2.0f, 1.0f);
     other->SetId("gameLearn");
     page->Close();
+    Step(scenetest::Frames(SettingPage::kCloseSeconds));  // the settings slide out first
     EXPECT_FALSE(page->content->ActiveSelf());
     EXPECT_EQ(game->LockCnt(), 0);
     EXPECT_EQ(own->IsActive(), c.tweenId.empty());
@@ -303,23 +311,25 @@ TEST_F(PagesTest, HudFollowsTheGameEventsUntilDestroyed) {
     hud->EnableResetAnimation(true);
     hud->InteractableUnDo(true);
     GameEventManager::SendOnFurnitureLoadFinshedEvent();
-    EXPECT_TRUE(hud->passButtonShown);
-    EXPECT_TRUE(hud->passGamePromptShown);
-    EXPECT_TRUE(hud->passGameFingerShown);
+    EXPECT_TRUE(hud->passGameButton->ActiveSelf());
+    EXPECT_TRUE(hud->passGamePrompt->GetNode().ActiveSelf());
+    EXPECT_TRUE(hud->passGameFinger->ActiveSelf());
 
     GameEventManager::SendOnGameStartEvent(7, LEVELTYPE::BONUS);
-    EXPECT_EQ(hud->shownLevel, 7);
-    EXPECT_EQ(hud->shownType, LEVELTYPE::BONUS);
-    EXPECT_EQ(hud->levelText, "STAGE\n7");
-    EXPECT_FALSE(hud->levelTextShown);
-    EXPECT_TRUE(hud->bonusImgShown);
-    EXPECT_FALSE(hud->passButtonShown);
-    EXPECT_FALSE(hud->passGamePromptShown);
-    EXPECT_FALSE(hud->passGameFingerShown);
-    EXPECT_FALSE(hud->undoInteractable);
-    EXPECT_FALSE(hud->resetAnimationOn);
+    EXPECT_EQ(hud->levelText->text, "STAGE\n7");
+    EXPECT_FALSE(hud->levelText->GetNode().ActiveSelf());
+    EXPECT_TRUE(hud->bonusImg->ActiveSelf());
+    EXPECT_FALSE(hud->passGameButton->ActiveSelf());
+    EXPECT_FALSE(hud->passGamePrompt->GetNode().ActiveSelf());
+    EXPECT_FALSE(hud->passGameFinger->ActiveSelf());
+    EXPECT_FALSE(hud->unDOBtn->interactable);
+    EXPECT_FALSE(hud->resetAnimation->Enabled());
     Step(scenetest::Frames(0.5f));
     EXPECT_EQ(hud->RunningRoutineCount(), 0u);  // the finger's routine ends once it is hidden
+
+    GameEventManager::SendOnGameStartEvent(8, LEVELTYPE::NORMAL);
+    EXPECT_TRUE(hud->levelText->GetNode().ActiveSelf());
+    EXPECT_FALSE(hud->bonusImg->ActiveSelf());
 
     hud->GetNode().Destroy();
     Step();
@@ -327,14 +337,72 @@ TEST_F(PagesTest, HudFollowsTheGameEventsUntilDestroyed) {
     EXPECT_EQ(GameEventManager::OnFurnitureLoadFinshedEvent.Count(), 0u);
 }
 
+// The prompt fades in over 0.3 s whenever the pile is loaded, on every level: each level start
+// makes it transparent again.
+TEST_F(PagesTest, HudPromptFadesInOnEveryLevel) {
+    auto* hud = MakePage<GamePage>("GamePage");
+    hud->Open();
+    for (int level = 1; level <= 2; ++level) {
+        SCOPED_TRACE(level);
+        GameEventManager::SendOnGameStartEvent(level, LEVELTYPE::NORMAL);
+        EXPECT_FLOAT_EQ(hud->passGamePrompt->Alpha(), 0.0f);
+        GameEventManager::SendOnFurnitureLoadFinshedEvent();
+        Step(scenetest::Frames(0.15f) + 1);
+        EXPECT_GT(hud->passGamePrompt->Alpha(), 0.3f);
+        EXPECT_LT(hud->passGamePrompt->Alpha(), 0.95f);
+        Step(scenetest::Frames(0.15f));
+        EXPECT_FLOAT_EQ(hud->passGamePrompt->Alpha(), 1.0f);
+    }
+}
+
+// The row fills from the left: with one key stored the flying key lands in the second slot,
+// 0.5 s after it left; the whole flight ends 1.2 s after it began. With three stored nothing flies.
+TEST_F(PagesTest, AKeyFliesToTheFirstEmptySlotAndTheFlightTakesOnePointTwoSeconds) {
+    ApplicationModel::userData = UserDataModel::Instance();
+    ApplicationModel::userData->SetKeyCount(1);
+    auto* hud = MakePage<GamePage>("GamePage");
+    hud->Open();
+    GamePageKeys& row = *hud->keyGroup;
+    row.ReflashKey();
+    EXPECT_TRUE(row.keyList[0]->Filled());
+    EXPECT_FALSE(row.keyList[1]->Filled());
+    EXPECT_FALSE(row.keyList[2]->Filled());
+
+    hud->FlyKey({360.0f, 640.0f, 5.0f});
+    EXPECT_TRUE(row.GetNode().ActiveSelf());
+    ASSERT_NE(row.FlyingKey(), nullptr);
+    Step(scenetest::Frames(GamePageKeys::kFlySeconds));
+    EXPECT_LT(glm::distance(row.FlyingKey()->Position(), row.keyList[1]->GetNode().Position()), 1e-3f);
+    EXPECT_TRUE(row.keyList[1]->Filled());
+    EXPECT_FALSE(row.keyList[2]->Filled());
+    Step(scenetest::Frames(1.2f) - scenetest::Frames(GamePageKeys::kFlySeconds) - 1);
+    EXPECT_TRUE(row.GetNode().ActiveSelf()) << "still fading out";
+    Step();
+    EXPECT_FALSE(row.GetNode().ActiveSelf()) << "hidden again 1.2 s after the key left";
+    EXPECT_EQ(row.FlyingKey(), nullptr);
+
+    ApplicationModel::userData->SetKeyCount(3);
+    bool calledBack = false;
+    row.FlyObtainedKey(rt::Vec3(0.0f), [&calledBack] { calledBack = true; });
+    EXPECT_TRUE(calledBack);
+    EXPECT_EQ(row.FlyingKey(), nullptr);
+    ApplicationModel::userData = nullptr;
+    UserDataModel::ResetInstance();
+}
+
 TEST_F(PagesTest, HudFingerShowsTheLiftedPictureFirstThenAlternatesEveryHalfSecond) {
     auto* hud = MakePage<GamePage>("GamePage");
+    hud->Open();
+    auto* hand = hud->passGameFinger->GetComponentInChildren<rt::Image>(true);
+    auto* sparks = hud->passGameFinger->GetComponent<rt::UIParticles>();
     hud->OnFurnitureLoadFinshedEvent();
-    EXPECT_FALSE(hud->passGameFingerPressed);
+    EXPECT_EQ(hand->sprite, hud->passGameFingerLiftUp);
+    EXPECT_EQ(sparks->PlayCount(), 0);
     Step(scenetest::Frames(0.5f));
-    EXPECT_TRUE(hud->passGameFingerPressed);
+    EXPECT_EQ(hand->sprite, hud->passGameFingerPress);
+    EXPECT_EQ(sparks->PlayCount(), 1) << "a burst each time the finger presses";
     Step(scenetest::Frames(0.5f));
-    EXPECT_FALSE(hud->passGameFingerPressed);
+    EXPECT_EQ(hand->sprite, hud->passGameFingerLiftUp);
     EXPECT_EQ(hud->RunningRoutineCount(), 1u);
 }
 

@@ -155,6 +155,21 @@ TEST_F(UiTest, CommandsCarryColourTintFillAndScreenGeometry) {
     Step();
 }
 
+// A caption's word fades with the picture behind it when the picture passes its alpha on.
+TEST_F(UiTest, AnImagePassesItsAlphaToItsChildrenWhenItSaysSo) {
+    auto* burst = Box(canvasNode, "Burst", {400, 300})->AddComponent<rt::Image>();
+    burst->color.a = 0.25f;
+    auto* word = Box(&burst->GetNode(), "Word", {400, 300})->AddComponent<rt::Text>();
+    word->text = "CLUNK!";
+    rt::ui::DrawList list;
+    rt::ui::BuildDrawList(scene, list);
+    EXPECT_FLOAT_EQ(list.Find(&word->GetNode(), DrawKind::Text)->color.a, 1.0f);
+    burst->alphaToChildren = true;
+    rt::ui::BuildDrawList(scene, list);
+    EXPECT_FLOAT_EQ(list.Find(&word->GetNode(), DrawKind::Text)->color.a, 0.25f);
+    EXPECT_FLOAT_EQ(list.Find(&burst->GetNode(), DrawKind::Image)->color.a, 0.25f) << "not twice on itself";
+}
+
 TEST_F(UiTest, ParticlesBurstInCanvasSpaceAndFadeAway) {
     rt::Node* finger = Box(canvasNode, "Finger", {100, 100}, {200, 300});
     auto* sparks = finger->AddComponent<rt::UIParticles>();

@@ -3,6 +3,7 @@
 #include "runtime/Log.h"
 #include "runtime/Prefab.h"
 #include "runtime/ui/CanvasGroup.h"
+#include "runtime/ui/Strings.h"
 #include "runtime/ui/UIAnimation.h"
 #include "runtime/ui/UiPrefabs.h"
 
@@ -111,6 +112,27 @@ TEST_F(UiTest, AMissingFontIsReportedOnceAndLaysOutNothing) {
     ASSERT_EQ(log.errors.size(), 2u);
     EXPECT_NE(log.errors[0].find("Fonts/Missing.ttf"), std::string::npos);
     EXPECT_NE(log.errors[1].find("invalid asset path"), std::string::npos);
+}
+
+// Every text the player reads comes from one table; a key it lacks shows itself, reported once.
+TEST_F(UiTest, TextsComeFromTheStringsTableByKey) {
+    LogCapture log;
+    rt::ui::Strings::ClearCache();
+    EXPECT_EQ(rt::ui::Strings::Get("hud.stage"), "STAGE\n");
+    EXPECT_EQ(rt::ui::Strings::Get("loading.1"), "LOADING.");
+    EXPECT_EQ(rt::ui::Strings::Get("no.such.text"), "no.such.text");
+    EXPECT_EQ(rt::ui::Strings::Get("no.such.text"), "no.such.text");
+    ASSERT_EQ(log.errors.size(), 1u);
+    EXPECT_NE(log.errors[0].find("no.such.text"), std::string::npos);
+    EXPECT_EQ(rt::ui::Strings::Missing(), std::vector<std::string>{"no.such.text"});
+
+    // Without a table (another asset root) that is reported and every text shows its key.
+    rt::Assets::SetRoot(TRUCKLOAD_TEST_DATA "/runtime");
+    EXPECT_EQ(rt::ui::Strings::Get("hud.stage"), "hud.stage");
+    EXPECT_FALSE(log.errors.empty());
+    rt::Assets::SetRoot(TRUCKLOAD_TEST_ASSETS);
+    EXPECT_EQ(rt::ui::Strings::Get("hud.stage"), "STAGE\n") << "read again for the new root";
+    rt::ui::Strings::ClearCache();
 }
 
 TEST_F(UiTest, SpritesComeFromAtlasesByName) {

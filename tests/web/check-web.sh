@@ -165,10 +165,12 @@ check_browser() {
 # Tests whose subject the web build does not have: threads, a killed child process, SDL's
 # per-user folder as the save folder, SDL's audio output to a file (the web's SDL has only the
 # browser's audio), the picture tests (not built: they draw through the desktop's GL driver), the
-# include-root test (it runs the compiler on its own, with the desktop's system headers); and
+# include-root test (it runs the compiler on its own, with the desktop's system headers); saves
+# opened by a second game or a child process under another user, and an analytics file locked by
+# another connection (the browser runs one game in one process, with no users and no file locks); and
 # SQLite's write-ahead log, which the web build does not keep (a -wal beside a damaged save is
 # lost when it is opened: the web keeps its save otherwise).
-not_for_the_web='ThreadsMaySubscribe|EventsFromSeveralThreads|StoreCrashTest|DefaultSavePathIsInACreatedPerUserFolder|AudioOutput[.]|render_tests_NOT_BUILT|LayerRoots[.]|StoreRecoveryTest.*GarbageBytes'
+not_for_the_web='ThreadsMaySubscribe|EventsFromSeveralThreads|StoreCrashTest|DefaultSavePathIsInACreatedPerUserFolder|AudioOutput[.]|render_tests_NOT_BUILT|LayerRoots[.]|StoreRecoveryTest.*GarbageBytes|StoreSaveFileTest.(AWriteProtectedFile|AFileTheGameCannotRead|ASecondGameOnTheSameSave)|AnalyticsStoreTest.ALockedFile'
 
 check_suites() {
   if [ ! -f "$web/tests/app_tests.js" ]; then

@@ -59,12 +59,5 @@ int Run(const tools::ToolArguments& args) {
 int main(int argc, char** argv) {
     const tools::ToolSyntax syntax{{{"write", std::nullopt}, {"check", 0}},
                                    {{"--recipes", "a file"}, {"--out", "a directory"}}};
-    return tools::RunTool(argc, argv, syntax, PrintUsage, [](const tools::ToolArguments& args) {
-        try {
-            return Run(args);
-        } catch (const std::exception& error) {
-            std::cerr << "error: " << error.what() << "\n";
-            return tools::kContentFault;
-        }
-    });
+    return tools::RunTool(argc, argv, syntax, PrintUsage, Run);
 }

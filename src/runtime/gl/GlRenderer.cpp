@@ -13,6 +13,7 @@
 #include "runtime/ParticleEffect.h"
 #include "runtime/Scene.h"
 #include "runtime/gl/Shaders.h"
+#include "runtime/gl/UiDrawer.h"
 
 namespace rt {
 
@@ -151,6 +152,7 @@ GlRenderer::GlRenderer(const GlRendererOptions& options) {
 }
 
 GlRenderer::~GlRenderer() {
+    ui_.reset();
     overlay_.reset();
     for (auto& [texture, target] : targets_) {
         glDeleteFramebuffers(1, &target->framebuffer);
@@ -771,6 +773,11 @@ void GlRenderer::DrawParticles(const Camera& camera, const Mat4& viewProjection)
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glEnable(GL_CULL_FACE);
+}
+
+UiDrawer& GlRenderer::Ui() {
+    if (!ui_) ui_ = std::make_unique<UiDrawer>(*this);
+    return *ui_;
 }
 
 void GlRenderer::FinishFrame() {

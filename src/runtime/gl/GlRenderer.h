@@ -3,6 +3,7 @@
 //
 //   rt::GlRenderer renderer;              // compiles its programs; throws RenderError
 //   renderer.RenderScene(scene);          // every camera of the scene, by depth
+//   renderer.Ui().Draw(scene);            // then every canvas of the scene (runtime/gl/UiDrawer.h)
 //   renderer.Overlay().DrawText("Level 3", {360, 1200}, style);   // screen pixels
 //   renderer.FinishFrame();               // the overlay onto the screen
 //   rt::Picture shot = renderer.ReadScreen();   // before the window presents
@@ -32,6 +33,7 @@ class Node;
 class Light;
 class Environment;
 class ParticleEffect;
+class UiDrawer;
 
 struct GlRendererOptions {
     // Font for the overlay, a path on disk; empty: the UI's "Fonts/LeagueSpartan-Bold.otf" of the asset root.
@@ -48,6 +50,8 @@ public:
     void Render(Scene& scene, const Camera& camera) override;
     // Text, panels and pictures for this frame, in screen pixels; drawn by FinishFrame.
     Overlay& GetOverlay() { return *overlay_; }
+    // The drawer of the UI toolkit's canvases, made on first use.
+    UiDrawer& Ui();
     // Draws the overlay over the screen and counts its calls into LastStats.
     void FinishFrame();
 
@@ -146,6 +150,7 @@ private:
 
     std::unordered_map<const RenderTexture*, std::unique_ptr<Target>> targets_;
     std::unique_ptr<Overlay> overlay_;
+    std::unique_ptr<UiDrawer> ui_;
 
     // Per-frame lists, kept to reuse their storage.
     ShapeBatch batches_[kMeshShapeCount];

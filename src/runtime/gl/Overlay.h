@@ -6,14 +6,12 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "runtime/Math.h"
 #include "runtime/gl/GlApi.h"
+#include "runtime/gl/GlyphCache.h"
 #include "runtime/gl/ShaderProgram.h"
-
-struct _TTF_Font;
 
 namespace rt {
 
@@ -51,7 +49,9 @@ public:
     // returns the number of draw calls.
     int Flush(int width, int height);
     std::size_t QueuedQuads() const { return quads_.size(); }
-    std::size_t CachedGlyphs() const { return glyphs_.size(); }
+    std::size_t CachedGlyphs() const { return glyphs_.CachedGlyphs(); }
+    // Its glyphs, of any font: the UI's texts are drawn from the same atlas.
+    GlyphCache& Glyphs() { return glyphs_; }
 
 private:
     struct Quad {
@@ -60,38 +60,19 @@ private:
         float color[4];
         float style[4];
     };
-    struct Glyph {
-        int x = 0, y = 0, w = 0, h = 0;  // in the atlas
-        float left = 0.0f, top = 0.0f;   // bitmap's top-left from the pen on the baseline (y up)
-        float advance = 0.0f;
-    };
-    struct Line {
-        std::string_view text;
-        float width;
-    };
-
-    _TTF_Font* Font(int pixelSize);
-    const Glyph* GetGlyph(_TTF_Font* font, int pixelSize, std::uint32_t codepoint);
-    bool Pack(int w, int h, int& x, int& y);
+    GlyphCache::Face* Font(float size);
     void CreateGpuObjects();
-    float LineWidth(_TTF_Font* font, int pixelSize, std::string_view line);
 
     std::string fontPath_;
-    bool fontFailed_ = false;
-    bool ttfStarted_ = false;
-    std::unordered_map<int, _TTF_Font*> fonts_;
-    std::unordered_map<std::uint64_t, Glyph> glyphs_;
+    GlyphCache glyphs_;
     std::vector<Quad> quads_;
     std::vector<GLuint> quadTextures_;  // texture of each quad
-    std::vector<std::uint8_t> glyphPixels_;
 
     ShaderProgram program_;
     GLint screenUniform_ = -1;
-    GLuint atlas_ = 0;
     GLuint vao_ = 0;
     GLuint corners_ = 0;
     GLuint instances_ = 0;
-    int shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;
 };
 
 }  // namespace rt

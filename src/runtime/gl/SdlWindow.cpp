@@ -7,6 +7,7 @@
 #include <string>
 
 #include "runtime/Input.h"
+#include "runtime/Runtime.h"
 #include "runtime/gl/GlApi.h"
 
 namespace rt {
@@ -26,9 +27,21 @@ void RequestContext() {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    // The UI's masks clip through the stencil buffer.
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+}
+
+// Fits a window size to the first display's usable area, leaving room for the window's frame;
+// an offscreen window has no display to fit.
+void FitToUsableDisplay(int& width, int& height) {
+    SDL_Rect usable{};
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && std::string(driver) == "offscreen") return;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
+        SdlWindow::FitToDisplay(width, height, usable.w, usable.h - kDisplayMargin);
 }
 
 }  // namespace
@@ -52,10 +65,8 @@ SdlWindow::SdlWindow(const WindowOptions& options) {
     RequestContext();
 
     int width = options.width, height = options.height;
-    SDL_Rect usable{};
-    const bool offscreen = std::string(SDL_GetCurrentVideoDriver()) == "offscreen";
-    if (!options.fullscreen && !offscreen && SDL_GetDisplayUsableBounds(0, &usable) == 0)
-        FitToDisplay(width, height, usable.w, usable.h - kDisplayMargin);
+    fullscreen_ = options.fullscreen;
+    if (!fullscreen_) FitToUsableDisplay(width, height);
 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
@@ -91,17 +102,50 @@ std::string SdlWindow::VideoDriver() const {
 }
 
 void SdlWindow::SetFullscreen(bool fullscreen) {
+    fullscreen_ = fullscreen;
     SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
+void SdlWindow::Resize(int width, int height, float) {
+    if (fullscreen_) return;
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    if (width == drawableWidth_ && height == drawableHeight_) return;
+    FitToUsableDisplay(width, height);
+    // The window is sized in points, the drawable in pixels: a high-density display has more.
+    int pointsW = 0, pointsH = 0;
+    SDL_GetWindowSize(window_, &pointsW, &pointsH);
+    const double scale =
+        pointsW > 0 && drawableWidth_ > 0 ? static_cast<double>(drawableWidth_) / pointsW : 1.0;
+    SDL_SetWindowSize(window_, std::max(1, static_cast<int>(std::lround(width / scale))),
+                      std::max(1, static_cast<int>(std::lround(height / scale))));
+    WindowEvents ignored;
+    UpdateDrawableSize(ignored);
+}
+
 WindowEvents SdlWindow::PollEvents() {
+    return Poll(Runtime::Current().input);
+}
+
+void SdlWindow::PumpEvents(PointerInput& input) {
+    Poll(input);
+}
+
+WindowEvents SdlWindow::Poll(PointerInput& input) {
     WindowEvents events;
     const bool wasPaused = paused_;
     SDL_Event event;
-    while (SDL_PollEvent(&event)) Handle(event, events);
+    while (SDL_PollEvent(&event)) Handle(event, events, input);
     paused_ = minimized_ || background_;
     events.paused = paused_;
     events.pauseChanged = paused_ != wasPaused;
+    // A finger or button held when the window went away is let go there.
+    if (events.pauseChanged && paused_) {
+        input.Reset();
+        owner_ = PointerOwner::None;
+    }
+    if (events.quit) closeRequested_ = true;
+    lastEvents_ = events;
     return events;
 }
 
@@ -109,7 +153,7 @@ void SdlWindow::Present() {
     SDL_GL_SwapWindow(window_);
 }
 
-void SdlWindow::Handle(const SDL_Event& event, WindowEvents& events) {
+void SdlWindow::Handle(const SDL_Event& event, WindowEvents& events, PointerInput& input) {
     switch (event.type) {
         case SDL_QUIT:
             events.quit = true;
@@ -117,6 +161,9 @@ void SdlWindow::Handle(const SDL_Event& event, WindowEvents& events) {
         case SDL_KEYDOWN:
             if (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK)
                 events.quit = true;
+            else if (event.key.repeat == 0 && event.key.keysym.sym >= SDLK_a &&
+                     event.key.keysym.sym <= SDLK_z)
+                input.FeedKeyDown(static_cast<char>(event.key.keysym.sym));
             break;
         case SDL_WINDOWEVENT:
             HandleWindowEvent(event, events);
@@ -133,7 +180,7 @@ void SdlWindow::Handle(const SDL_Event& event, WindowEvents& events) {
             events.quit = true;
             break;
         default:
-            HandlePointer(event);
+            HandlePointer(event, input);
             break;
     }
 }
@@ -171,8 +218,10 @@ void SdlWindow::UpdateDrawableSize(WindowEvents& events) {
     drawableHeight_ = h;
     float dpi = 0.0f;
     const int display = std::max(SDL_GetWindowDisplayIndex(window_), 0);
-    if (SDL_GetDisplayDPI(display, &dpi, nullptr, nullptr) != 0 || dpi <= 0.0f) dpi = 0.0f;
-    Screen::Set(w, h, dpi);
+    if (SDL_GetDisplayDPI(display, &dpi, nullptr, nullptr) != 0 || dpi <= 0.0f) dpi = kDefaultDpi;
+    dpi_ = dpi;
+    // On its own the window tells the running application's screen; as that screen it is read.
+    if (&Runtime::Current().platform.GetWindow() != this) Screen::Set(w, h, dpi);
     events.resized = true;
 }
 
@@ -185,7 +234,7 @@ void SdlWindow::ToPixels(float x, float y, float& px, float& py) const {
     py = static_cast<float>(drawableHeight_) - y * sy;
 }
 
-void SdlWindow::HandlePointer(const SDL_Event& event) {
+void SdlWindow::HandlePointer(const SDL_Event& event, PointerInput& input) {
     float x = 0.0f, y = 0.0f;
     switch (event.type) {
         case SDL_MOUSEBUTTONDOWN:
@@ -193,19 +242,19 @@ void SdlWindow::HandlePointer(const SDL_Event& event) {
             if (owner_ != PointerOwner::None) return;
             owner_ = PointerOwner::Mouse;
             ToPixels(static_cast<float>(event.button.x), static_cast<float>(event.button.y), x, y);
-            Input::FeedPointerDown({x, y});
+            input.FeedPointerDown({x, y});
             return;
         case SDL_MOUSEMOTION:
             if (event.motion.which == SDL_TOUCH_MOUSEID || owner_ == PointerOwner::Finger) return;
             ToPixels(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y), x, y);
-            Input::FeedPointerMove({x, y});
+            input.FeedPointerMove({x, y});
             return;
         case SDL_MOUSEBUTTONUP:
             if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) return;
             if (owner_ != PointerOwner::Mouse) return;
             owner_ = PointerOwner::None;
             ToPixels(static_cast<float>(event.button.x), static_cast<float>(event.button.y), x, y);
-            Input::FeedPointerUp({x, y});
+            input.FeedPointerUp({x, y});
             return;
         default:
             break;
@@ -219,13 +268,13 @@ void SdlWindow::HandlePointer(const SDL_Event& event) {
         if (owner_ != PointerOwner::None) return;
         owner_ = PointerOwner::Finger;
         finger_ = finger;
-        Input::FeedPointerDown({x, y});
+        input.FeedPointerDown({x, y});
     } else if (owner_ == PointerOwner::Finger && finger == finger_) {
         if (event.type == SDL_FINGERMOTION) {
-            Input::FeedPointerMove({x, y});
+            input.FeedPointerMove({x, y});
         } else {
             owner_ = PointerOwner::None;
-            Input::FeedPointerUp({x, y});
+            input.FeedPointerUp({x, y});
         }
     }
 }

@@ -11,12 +11,19 @@
 //       window.Present();
 //   }
 //
+// As the rt::Window of an application's platform it is the screen itself (Screen reads its
+// size, PumpEvents feeds the application's input, Present shows the frame); used on its own
+// (tools, tests) PollEvents feeds rt::Input and hands its size to rt::Screen.
+//
 // The drawable is measured in pixels (high-DPI aware) and becomes rt::Screen's size. The
 // mouse's left button is the first finger; of SDL's touch fingers, the first one down drives
 // the pointer until it lifts. Pointer positions are drawable pixels, origin at the bottom-left,
-// y up. With SDL_VIDEODRIVER=offscreen the window draws into an EGL pbuffer with no display.
+// y up. Letter keys go to rt::Input as their lower-case character. With SDL_VIDEODRIVER=offscreen the window
+// draws into an EGL pbuffer with no display.
 #include <stdexcept>
 #include <string>
+
+#include "runtime/Window.h"
 
 struct SDL_Window;
 union SDL_Event;
@@ -45,20 +52,32 @@ struct WindowEvents {
     bool pauseChanged = false;  // paused differs from the previous PollEvents
 };
 
-class SdlWindow {
+class SdlWindow final : public Window {
 public:
     explicit SdlWindow(const WindowOptions& options);
-    ~SdlWindow();
+    ~SdlWindow() override;
     SdlWindow(const SdlWindow&) = delete;
     SdlWindow& operator=(const SdlWindow&) = delete;
 
     // Handles every pending event; see WindowEvents.
     WindowEvents PollEvents();
-    void Present();
+    void Present() override;
+
+    // rt::Window. Width and Height are the drawable's; Dpi is the display's (326 when it is not
+    // known). Resize asks for a drawable size, fitted to the display, in a window that is not
+    // fullscreen; the density stays the display's. PumpEvents is PollEvents feeding `input`.
+    int Width() const override { return drawableWidth_; }
+    int Height() const override { return drawableHeight_; }
+    float Dpi() const override { return dpi_; }
+    void Resize(int width, int height, float dpi) override;
+    void PumpEvents(PointerInput& input) override;
+    bool CloseRequested() const override { return closeRequested_; }
+    bool Paused() const override { return paused_; }
+    // What the last PumpEvents or PollEvents saw.
+    const WindowEvents& LastEvents() const { return lastEvents_; }
 
     int DrawableWidth() const { return drawableWidth_; }
     int DrawableHeight() const { return drawableHeight_; }
-    bool Paused() const { return paused_; }
     void SetFullscreen(bool fullscreen);
     // The SDL video driver in use ("x11", "offscreen", ...).
     std::string VideoDriver() const;
@@ -69,9 +88,10 @@ public:
     static void FitToDisplay(int& width, int& height, int maxWidth, int maxHeight);
 
 private:
-    void Handle(const SDL_Event& event, WindowEvents& events);
+    WindowEvents Poll(PointerInput& input);
+    void Handle(const SDL_Event& event, WindowEvents& events, PointerInput& input);
     void HandleWindowEvent(const SDL_Event& event, WindowEvents& events);
-    void HandlePointer(const SDL_Event& event);
+    void HandlePointer(const SDL_Event& event, PointerInput& input);
     void UpdateDrawableSize(WindowEvents& events);
     // Window coordinates (points, origin top-left) to drawable pixels (origin bottom-left).
     void ToPixels(float x, float y, float& px, float& py) const;
@@ -85,6 +105,10 @@ private:
     bool minimized_ = false;
     bool background_ = false;
     bool paused_ = false;
+    bool fullscreen_ = false;
+    bool closeRequested_ = false;
+    float dpi_ = kDefaultDpi;
+    WindowEvents lastEvents_;
     PointerOwner owner_ = PointerOwner::None;
     long long finger_ = 0;
 };

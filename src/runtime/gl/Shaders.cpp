@@ -227,6 +227,81 @@ void main() {
 }
 )";
 
+// The UI: one vertex format for every quad of the draw list. Colours arrive straight and leave
+// premultiplied (textures are premultiplied), so one blend state serves every kind. One texture
+// is bound per draw and sampled once per fragment; a quad without a picture ignores it.
+// shape: half size (pixels), corner radius, mode; extra: outline width, blur, textured (0 or 1).
+// Modes: 0 texture × tint, 1 glyph coverage, 2 rounded shape (texture × tint inside, outline
+// band at the edge), 3 soft shadow of a rounded shape, 4 soft round dot.
+const char* const kUiVertex = R"(#version 300 es
+layout(location = 0) in vec2 a_position;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec2 a_local;
+layout(location = 3) in vec4 a_color;
+layout(location = 4) in vec4 a_shape;
+layout(location = 5) in vec4 a_extra;
+layout(location = 6) in vec4 a_outline;
+uniform vec2 u_screen;
+out vec2 v_uv;
+out vec2 v_local;
+out vec4 v_color;
+flat out vec4 v_shape;
+flat out vec4 v_extra;
+flat out vec4 v_outline;
+void main() {
+    v_uv = a_uv;
+    v_local = a_local;
+    v_color = a_color;
+    v_shape = a_shape;
+    v_extra = a_extra;
+    v_outline = a_outline;
+    gl_Position = vec4(a_position / u_screen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* const kUiFragment = R"(#version 300 es
+precision highp float;
+in vec2 v_uv;
+in vec2 v_local;
+in vec4 v_color;
+flat in vec4 v_shape;
+flat in vec4 v_extra;
+flat in vec4 v_outline;
+uniform sampler2D u_texture;
+uniform float u_alphaTest;
+out vec4 o_color;
+void main() {
+    vec4 sampled = texture(u_texture, v_uv);
+    vec4 picture = mix(vec4(1.0), sampled, v_extra.z);
+    vec4 tint = vec4(v_color.rgb * v_color.a, v_color.a);
+    float mode = v_shape.w;
+    vec4 c;
+    if (mode < 0.5) {
+        c = picture * tint;
+    } else if (mode < 1.5) {
+        c = tint * sampled.r;
+    } else if (mode < 3.5) {
+        float r = min(v_shape.z, min(v_shape.x, v_shape.y));
+        vec2 q = abs(v_local) - (v_shape.xy - r);
+        float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+        if (mode < 2.5) {
+            vec4 inside = picture * tint;
+            vec4 line = vec4(v_outline.rgb * v_outline.a, v_outline.a) * v_color.a;
+            inside = mix(line, inside, v_extra.x > 0.0 ? clamp(0.5 - (d + v_extra.x), 0.0, 1.0) : 1.0);
+            c = inside * clamp(0.5 - d, 0.0, 1.0);
+        } else {
+            float blur = max(v_extra.y, 0.5);
+            c = tint * (1.0 - smoothstep(-blur, blur, d));
+        }
+    } else {
+        float d = length(v_local / max(v_shape.xy, vec2(1e-3)));
+        c = tint * (1.0 - smoothstep(0.55, 1.0, d));
+    }
+    if (c.a < u_alphaTest) discard;
+    o_color = c;
+}
+)";
+
 #undef TRUCKLOAD_MESH_PLACEMENT
 
 }  // namespace rt::shaders

@@ -1,6 +1,6 @@
 #pragma once
-// The renderer's six small programs (GLSL ES 3.00): lit meshes, the ground, shadow depth, the
-// sky, particles, and the 2D overlay (text, rounded panels, pictures).
+// The renderer's small programs (GLSL ES 3.00): lit meshes, the ground, shadow depth, the sky,
+// particles, the 2D overlay (text, rounded panels, pictures) and the UI's draw list.
 namespace rt::shaders {
 
 // Per-vertex attributes of every mesh, then the per-instance ones.
@@ -24,5 +24,7 @@ extern const char* const kParticleVertex;
 extern const char* const kParticleFragment;
 extern const char* const kOverlayVertex;
 extern const char* const kOverlayFragment;
+extern const char* const kUiVertex;
+extern const char* const kUiFragment;
 
 }  // namespace rt::shaders

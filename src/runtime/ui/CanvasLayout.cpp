@@ -186,6 +186,8 @@ void CanvasLayout::Visit(std::size_t groupIndex, Node& node, const Rect& parentR
     }
     group.entries.push_back(entry);
 
+    if (parts.graphic && parts.graphic->alphaToChildren && parts.graphic->Enabled())
+        inherited.alpha *= parts.graphic->color.a;
     for (std::size_t i = 0; i < node.ChildCount(); ++i)
         Visit(groupIndex, *node.Child(i), localRect, toCanvas, childClip, inherited, false);
     groups_[groupIndex].entries[index].end = groups_[groupIndex].entries.size();

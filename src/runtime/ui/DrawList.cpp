@@ -125,6 +125,7 @@ private:
         } else if (const auto* raw = dynamic_cast<const RawImage*>(g)) {
             DrawCommand& c = Begin(DrawKind::RawImage, e);
             c.color = color;
+            c.renderTexture = raw->renderTexture.get();
             c.texture = raw->texture;
             c.uvRect = raw->uvRect;
         } else if (const auto* text = dynamic_cast<const Text*>(g)) {

@@ -5,16 +5,14 @@
 //   rt::ui::DrawList list;
 //   rt::ui::BuildDrawList(scene, list);          // after the frame's updates and tweens
 //   for (const rt::ui::DrawCommand& c : list.commands) {
-//       switch (c.kind) {
-//           case rt::ui::DrawKind::Image:     DrawShape(c.screenQuad, c.sprite, c.style, c.color,
-//           c.fillAmount); break; case rt::ui::DrawKind::RawImage:  DrawTexture(c.texture, c.uvRect,
-//           c.screenQuad, c.color); break; case rt::ui::DrawKind::Text:      for (auto& l : c.lines)
-//           DrawRun(c.font, c.pixelSize, l.text, l.screenOrigin, c.color); break; case
-//           rt::ui::DrawKind::PushClip:  BeginStencil(c.clip, c.screenQuad, c.sprite, c.clipDepth); break;
-//           case rt::ui::DrawKind::PopClip:   EndStencil(c.clipDepth); break;
-//           case rt::ui::DrawKind::Particles: for (auto& p : c.particles) DrawDot(p); break;
-//       }
+//       if (c.kind == rt::ui::DrawKind::Image) DrawShape(c.screenQuad, c.sprite, c.style, c.color);
+//       if (c.kind == rt::ui::DrawKind::Text)
+//           for (const auto& l : c.lines) DrawRun(c.font, c.pixelSize, l.text, l.screenOrigin);
+//       if (c.kind == rt::ui::DrawKind::PushClip) BeginStencil(c.clip, c.screenQuad, c.clipDepth);
+//       ...   // RawImage, PopClip, Particles
 //   }
+//
+// runtime/gl/UiDrawer.h draws it with OpenGL ES.
 //
 // Order: canvas groups by sort order (then scene order); inside a group parents before
 // children, siblings in order, so later commands cover earlier ones. A mask's PushClip comes
@@ -45,6 +43,7 @@
 namespace rt {
 class Node;
 class Scene;
+struct RenderTexture;
 }  // namespace rt
 
 namespace rt::ui {
@@ -91,7 +90,8 @@ struct DrawCommand {
     float fillAmount = 1.0f;
     bool fillFromRight = false;
     bool preserveAspect = false;  // localRect is already the fitted part of the node's rectangle
-    // RawImage
+    // RawImage: a render texture (drawn by a camera this frame), else a texture by handle
+    const RenderTexture* renderTexture = nullptr;
     TextureHandle texture = 0;
     Rect uvRect{{0.0f, 0.0f}, {1.0f, 1.0f}};
     // Text

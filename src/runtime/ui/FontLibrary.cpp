@@ -12,6 +12,7 @@
 
 #include "runtime/Assets.h"
 #include "runtime/Log.h"
+#include "runtime/Utf8.h"
 
 namespace rt::ui {
 
@@ -192,23 +193,6 @@ float BlockTop(TextAnchor a, const Rect& rect, float height) {
         default:
             return rect.Center().y + height * 0.5f;
     }
-}
-
-std::string Utf8(std::uint32_t cp) {
-    std::string out;
-    if (cp < 0x80) return std::string(1, static_cast<char>(cp));
-    if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    }
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-    return out;
 }
 
 void LoadIcons() {

@@ -1,6 +1,6 @@
-// Mesa's software driver keeps allocations for the life of the process and is unloaded when
-// the last context goes, which leaves LeakSanitizer reports of frames in no module. The picture
-// tests pin the driver's libraries (PinDriverLibraries) and leave their own leaks unexcused.
+#include "runtime/gl/DriverLeaks.h"
+
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
 #include <dlfcn.h>
 #include <link.h>
 
@@ -10,8 +10,6 @@ extern "C" const char* __lsan_default_suppressions() {
     return "leak:swrast_dri.so\nleak:libgallium\nleak:libLLVM\nleak:libglapi.so\nleak:libEGL_mesa.so\n"
            "leak:libGLX_mesa.so\nleak:libdrm\n";
 }
-
-namespace rendertest {
 
 namespace {
 
@@ -24,8 +22,9 @@ int Pin(dl_phdr_info* info, std::size_t, void*) {
 
 }  // namespace
 
-void PinDriverLibraries() {
+void rt::KeepDriverLoaded() {
     dl_iterate_phdr(Pin, nullptr);
 }
-
-}  // namespace rendertest
+#else
+void rt::KeepDriverLoaded() {}
+#endif

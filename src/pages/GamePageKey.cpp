@@ -1,0 +1,57 @@
+#include "pages/GamePageKey.h"
+
+#include "progress/ApplicationModel.h"
+#include "progress/UserDataModel.h"
+#include "runtime/Graphic.h"
+#include "runtime/Node.h"
+#include "runtime/Scene.h"
+
+namespace {
+
+std::int32_t StoredKeys() {
+    return ApplicationModel::userData ? ApplicationModel::userData->KeyCount() : 0;
+}
+
+}  // namespace
+
+void GamePageKey::Show(bool filled) {
+    if (keyBg) keyBg->sprite = filled ? keySpriteBgObtain : keySpriteBgUnObtain;
+    if (key) key->SetEnabled(filled);
+}
+
+void GamePageKey::Reflash() {
+    Show(StoredKeys() >= keyIndex);
+}
+
+void GamePageKey::ReflashFlyKey() {
+    Show(true);
+}
+
+bool GamePageKey::Filled() const {
+    return key && key->Enabled();
+}
+
+void GamePageKey::PlayFadeZeroToOne() {
+    for (rt::Image* image : {keyBg, key}) {
+        image->color = rt::Vec4(1.0f, 1.0f, 1.0f, 0.0f);
+        rt::tween::Fade(*image, 1.0f, kFadeInSeconds);
+    }
+    keyBg->GetNode().SetLocalScale(rt::Vec3(1.0f));
+}
+
+rt::SequenceHandle GamePageKey::PlayFadeOneTwoZero() {
+    rt::TweenManager& tweens = GetScene()->Tweens();
+    tweens.KillTarget(*keyBg);
+    tweens.KillTarget(keyBg->GetNode());
+    tweens.KillTarget(*key);
+    keyBg->color = rt::Vec4(1.0f);
+    key->color = rt::Vec4(1.0f);
+    keyBg->GetNode().SetLocalScale(rt::Vec3(1.0f));
+
+    rt::SequenceHandle pulse = rt::tween::NewSequence(GetNode());
+    pulse->Append(rt::tween::Scale(keyBg->GetNode(), kPulseScale, kPulseSeconds));
+    pulse->Append(rt::tween::Scale(keyBg->GetNode(), 1.0f, kPulseSeconds));
+    pulse->Append(rt::tween::Fade(*keyBg, 0.0f, kFadeOutSeconds));
+    pulse->Join(rt::tween::Fade(*key, 0.0f, kFadeOutSeconds));
+    return pulse;
+}
