@@ -358,7 +358,7 @@ void ScenarioRunner::Pointer(const ScriptCommand& command) {
 // Leaves the pages of the chain after a pass with the buttons that lead on (pressed through the
 // UI; a page without one is closed as its button would), each leading on to the next, until the
 // level-complete page's closing starts the next level. When no page of the chain is open, the
-// next level starts directly.
+// next level starts directly, once the level in play is passed.
 void ScenarioRunner::Next(int line) {
     const int startsBefore = levelStarts_;
     PageManager& pages = *Pages();
@@ -373,7 +373,9 @@ void ScenarioRunner::Next(int line) {
         if (open->IsClosing() && !StepUntil([open] { return !open->IsClosing(); }, kSettleTimeoutSeconds))
             throw ScenarioFailure(kExitStepFailed, "next: a page did not close within 10 s");
     }
-    if (levelStarts_ == startsBefore) Game()->StartGame();
+    if (levelStarts_ != startsBefore) return;
+    if (!Game()->PassGame()) throw ScriptError(line, "next: the level is not passed yet");
+    Game()->StartGame();
 }
 
 // Plays one move at a time, planning again from each position it reaches. A planned move of a
@@ -384,6 +386,10 @@ void ScenarioRunner::Solve(const ScriptCommand& command) {
     if (!StepUntil([this] { return Settled(); }, kSettleTimeoutSeconds))
         throw ScenarioFailure(kExitStepFailed, "solve: the level did not come to rest within 10 s");
     const bool tutorial = game.IsLearnLevel();
+    if (const std::size_t stacks = CurrentBoard().Stacks().size(); stacks > rules::kMaxStacks)
+        throw ScenarioFailure(kExitStepFailed, "solve: the board holds " + std::to_string(stacks) +
+                                                   " stacks, more than the " +
+                                                   std::to_string(rules::kMaxStacks) + " the solver takes");
     const int moveLimit = static_cast<int>(game.level->FurnitureList().size());
     for (int moves = 0; moves < moveLimit && !game.PassGame(); ++moves) {
         const rules::Board board = CurrentBoard();

@@ -9,6 +9,7 @@
 
 class ScenarioSolver {
 public:
-    // Nothing when the position cannot be passed.
+    // Nothing when the position cannot be passed. Throws std::invalid_argument for more than
+    // rules::kMaxStacks stacks.
     static std::optional<std::vector<rules::Move>> Plan(const rules::Board& board, bool tutorialLevel);
 };

@@ -91,8 +91,8 @@ void GameManager::SetLockCnt(std::int32_t v) {
     if (level) level->SetLockCnt(v);
 }
 
-LockHold GameManager::HoldInput() {
-    return level ? LockHold(*level) : LockHold();
+LockHold GameManager::HoldInput(LockHold::Kind kind) {
+    return level ? LockHold(*level, kind) : LockHold();
 }
 
 bool GameManager::PassGame() const {
@@ -115,9 +115,12 @@ bool GameManager::IsAnimating() const {
     return level && level->LiveHolds() > 0;
 }
 
+bool GameManager::IsRollingBack() const {
+    return level && level->LiveRollbacks() > 0;
+}
+
 bool GameManager::IsLearnLevel() const {
-    return level && level->Type() == LEVELTYPE::NORMAL &&
-           level->LvId() <= ApplicationModel::GameLearnMaxLevel;
+    return level && ApplicationModel::IsLearnLevel(level->Type(), level->LvId());
 }
 
 FurnitureController* GameManager::FindPieceByInitRowCol(const RowColModel& cell) const {

@@ -58,7 +58,7 @@ public:
     void SetMaxHeightTotal(float v);
     std::vector<FurnitureController*>& GetFurnitureList();
     // A hold of the current level's input lock (a hold of nothing before the first level).
-    LockHold HoldInput();
+    LockHold HoldInput(LockHold::Kind kind = LockHold::Kind::Input);
 
     // Level start.
     void StartGame();
@@ -112,6 +112,8 @@ public:
     // True while a hold of the level's input lock is alive: an animation, a routine or a page
     // that covers the board (the scenario runner's "settle").
     bool IsAnimating() const;
+    // An undo, a reset or the tutorial's take-back is rolling flips back.
+    bool IsRollingBack() const;
     // Normal levels up to ApplicationModel::GameLearnMaxLevel show the tutorial hint.
     bool IsLearnLevel() const;
 
@@ -123,7 +125,9 @@ private:
     void OnCoverLanded(int idx, const rt::Vec3& position, int coverCount);
     void CreateCar();
     const rt::Prefab* ChooseFurnitureTemplate(int cubeLabel, FurnitureType& type, bool& isNewUnlock);
-    void ClearLeftoverLevel();
+    void StopLeftoverLevel();
+    // Stops the door caption's tweens where they are.
+    void StopGameClunk();
     FurnitureController* FindPieceByInitRowCol(const RowColModel& cell) const;
     FurnitureController* FindBaseAt(const RowColModel& cell) const;
     FurnitureController* PieceOfNode(rt::Node* node) const;
@@ -145,6 +149,8 @@ private:
     // The level start's raise of the lock, which the layout takes over.
     LockHold startHold_;
     bool rollbackRunning_ = false;
+    // The truck has loaded the pile of this level: its doors may close.
+    bool pileLoaded_ = false;
     bool duplicate_ = false;
     std::vector<FurnitureController*> noFurniture_;
 };

@@ -79,6 +79,12 @@ void GameManager::TouchMove(const rt::Vec3& fingerPosition) {
     if (!hold.isHold || hold.FTContoller == nullptr) return;
     const rt::Vec3 slide = fingerPosition - hold.holdPosition;
     if (glm::length(slide) < kSlideThreshold) return;
+    // A stack picked up before a rollback began (a second finger on undo or reset) does not move
+    // while the rollback runs: the slide is refused and the rest of the touch ignored.
+    if (IsRollingBack()) {
+        hold.isHold = false;
+        return;
+    }
 
     float angle = rt::AngleBetween(slide, rt::Vec3(0.0f, 1.0f, 0.0f));
     if (fingerPosition.x < hold.holdPosition.x) angle = -angle;

@@ -37,11 +37,15 @@ void GameManager::StartGamePassSequence(FurnitureController* pileBase) {
         return;
     }
     car->GetNode().SetActive(true);
-    car->PlayMoveIn(pileHolder, rootPosition, [] { GameEventManager::SendOnFurnitureLoadFinshedEvent(); });
+    car->PlayMoveIn(pileHolder, rootPosition, [this] {
+        pileLoaded_ = true;
+        GameEventManager::SendOnFurnitureLoadFinshedEvent();
+    });
 }
 
+// The doors close once the pile is in the truck, when the HUD offers its door button.
 void GameManager::CloseCarDoor() {
-    if (level && level->Car() != nullptr) level->Car()->CloseDoor();
+    if (level && pileLoaded_ && level->Car() != nullptr) level->Car()->CloseDoor();
 }
 
 void GameManager::PlayEffectDoorClose(CARDOOR door) {
@@ -59,12 +63,17 @@ void GameManager::PlayEffectDoorClose(CARDOOR door) {
     }
 }
 
+void GameManager::StopGameClunk() {
+    rt::Image* image = gameUI.gameClunk;
+    rt::TweenManager& tweens = image->GetNode().GetScene()->Tweens();
+    tweens.KillTarget(*image);
+    tweens.KillTarget(image->GetNode());
+}
+
 void GameManager::PlayGameClunkAnimation() {
     rt::Image* image = gameUI.gameClunk;
     rt::Node& node = image->GetNode();
-    rt::TweenManager& tweens = node.GetScene()->Tweens();
-    tweens.KillTarget(*image);
-    tweens.KillTarget(node);
+    StopGameClunk();
 
     const int angle = rt::Random::Range(-30, 30);
     const float endScale = rt::Random::Range(1.2f, 1.8f);

@@ -7,15 +7,19 @@
 #include "core/FurnitureController.h"
 #include "core/GameLearnController.h"
 #include "core/GameManager.h"
+#include "core/HoldModel.h"
 #include "core/rules/BoardRules.h"
 #include "core/vocab/GameEventManager.h"
 #include "progress/ApplicationModel.h"
 #include "progress/UserDataModel.h"
 #include "runtime/Assets.h"
+#include "runtime/Graphic.h"
 #include "runtime/Log.h"
 #include "runtime/Node.h"
 #include "runtime/Prefab.h"
 #include "runtime/Random.h"
+#include "runtime/Scene.h"
+#include "runtime/Tween.h"
 #include "scene/CarController.h"
 #include "scene/GameAudioManager.h"
 #include "scene/GameEffectsModel.h"
@@ -32,6 +36,19 @@ constexpr int kKeyLevelPeriod = 3;
 const char* const kInterPosition = "game_start";
 const char* const kGameType = "default";
 
+void KillTweensOfSubtree(const rt::Node& node) {
+    rt::TweenManager::KillRegistered(node, nullptr, false);
+    for (const rt::Node* child : node.Children()) KillTweensOfSubtree(*child);
+}
+
+// Stops at once what the subtree still plays (the tweens on its nodes, sequences included, and
+// the routines of its components), then destroys it at the end of the frame.
+void StopAndDestroy(rt::Node& node) {
+    node.SetActive(false);
+    KillTweensOfSubtree(node);
+    node.Destroy();
+}
+
 bool IsKeyLevel(int lvId, LEVELTYPE type) {
     if (PlayerProgress().KeyCount() > kKeysBeforeNoKeyLevels || type == LEVELTYPE::BONUS) return false;
     if (lvId < kFirstKeyLevel) return false;
@@ -47,9 +64,10 @@ bool GameManager::ShouldShowInter() const {
 }
 
 void GameManager::StartGame() {
-    ClearLeftoverLevel();
+    StopLeftoverLevel();
     level = std::make_unique<LevelModel>();
     rollbackRunning_ = false;
+    pileLoaded_ = false;
 
     LevelDataModel* data = ApplicationModel::GetNextLevel();
     level->SetCurrentLevelData(data);
@@ -73,23 +91,36 @@ void GameManager::StartGame() {
 }
 
 void GameManager::ResetGame() {
+    // The pass move may still be carrying the board toward the truck.
+    GetScene()->Tweens().KillTarget(*gameUI.furnitureRoot);
     gameUI.furnitureRoot->SetPosition(rt::Vec3(0.0f));
     gameUI.gameSceneCamera->ResetOption();
     std::vector<rt::Node*> cars = gameUI.carRoot->Children();
-    for (rt::Node* car : cars) car->Destroy();
+    for (rt::Node* car : cars) StopAndDestroy(*car);
 }
 
-// A level left before it was solved still has pieces on the board and may still show its hint;
-// the pieces of a solved level ride in its truck and go with it.
-void GameManager::ClearLeftoverLevel() {
+// Whatever the last level still has running stops before the next one starts: its routines (the
+// interstitial break; a reset ends by itself once its level is gone), the finger's hold, the
+// hint, the caption, and the tweens, routines and callbacks of its pieces and its truck, which
+// would otherwise play on until their nodes are freed at the end of the frame. Its lock holds
+// expire with its record.
+void GameManager::StopLeftoverLevel() {
     if (!level) return;
+    StopAllRoutines();
+    gameUI.adBreak->SetActive(false);
+    HoldModel& hold = HoldModel::Instance();
+    hold.isHold = false;
+    hold.SetFurniture(nullptr);
     if (gameLearn != nullptr && gameLearn->IsPlaying()) gameLearn->StopPlayLearn();
+    StopGameClunk();
+    gameUI.gameClunk->GetNode().SetActive(false);
+    // The pieces of a level left unsolved stand on the board (or in the pile holder); those of a
+    // solved one may ride in its truck, which goes with the truck in ResetGame.
     for (FurnitureController* piece : level->FurnitureList()) {
-        // The piece, its stack's base or the pile holder: whatever stands on the furniture root.
         rt::Node* top = &piece->GetNode();
         while (top->Parent() != nullptr && top->Parent() != gameUI.furnitureRoot) top = top->Parent();
         if (top->Parent() == gameUI.furnitureRoot && top != gameUI.carRoot && !top->IsDestroyed())
-            top->Destroy();
+            StopAndDestroy(*top);
     }
 }
 

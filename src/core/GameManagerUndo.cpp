@@ -29,7 +29,7 @@ void GameManager::RollBackFurniture(FurnitureController* fTController, std::func
 
 // False when the target stack of the flip is not found: then nothing moves and no callback comes.
 bool GameManager::StartRollBack(FurnitureController* fTController, std::function<void()> callBack) {
-    auto hold = std::make_shared<LockHold>(HoldInput());
+    auto hold = std::make_shared<LockHold>(HoldInput(LockHold::Kind::Rollback));
     FurnitureController* aim =
         fTController->parentRowCol ? FindPieceByInitRowCol(*fTController->parentRowCol) : nullptr;
     if (aim == nullptr) return false;
@@ -37,6 +37,8 @@ bool GameManager::StartRollBack(FurnitureController* fTController, std::function
 
     rt::Node& node = fTController->GetNode();
     node.SetParent(gameUI.furnitureRoot, true);
+    // The target may still pulse from the landing: the stack comes off it at its own size.
+    node.SetLocalScale(rt::Vec3(1.0f));
     const float liftedFrom = node.LocalPosition().y;
     const rt::Vec3 home = fTController->initLocalPosition;
     const rt::Vec3 overHome(home.x, liftedFrom + fTController->height, home.z);
@@ -86,14 +88,16 @@ rt::Routine GameManager::ResetOption() {
         co_return;
     }
     // The lock stays raised for the whole reset so that no stack is picked up between rollbacks;
-    // a reset stopped halfway lets it go with its frame.
-    LockHold reset = HoldInput();
+    // a reset stopped halfway lets it go with its frame. A reset whose level has been left (its
+    // hold no longer holds) ends without touching the next one.
+    LockHold reset = HoldInput(LockHold::Kind::Rollback);
     hud_->EnableResetAnimation(false);
     rollbackRunning_ = false;
 
     while (true) {
         if (rollbackRunning_) {
             co_await rt::NextFrame();
+            if (!reset.Holds()) co_return;
             continue;
         }
         if (level->UnDoFurnitureList().empty()) break;

@@ -55,12 +55,14 @@ public:
     float startGameTime = 0.0f;
     std::int32_t obtainKey = 0;
 
-    // Holds of this level's lock still alive.
+    // Holds of this level's lock still alive, and those of them that rollbacks keep.
     int LiveHolds() const { return liveHolds_; }
+    int LiveRollbacks() const { return liveRollbacks_; }
 
 private:
     friend class LockHold;
     int liveHolds_ = 0;
+    int liveRollbacks_ = 0;
     // Expires with the level, so that a hold outliving it lowers no other level's lock.
     std::shared_ptr<LevelModel*> self_ = std::make_shared<LevelModel*>(this);
 };

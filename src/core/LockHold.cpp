@@ -5,12 +5,13 @@
 #include "core/LevelModel.h"
 #include "runtime/Tween.h"
 
-LockHold::LockHold(LevelModel& level) : level_(level.self_) {
+LockHold::LockHold(LevelModel& level, Kind kind) : level_(level.self_), kind_(kind) {
     ++level.lockCnt;
     ++level.liveHolds_;
+    if (kind_ == Kind::Rollback) ++level.liveRollbacks_;
 }
 
-LockHold::LockHold(LockHold&& other) noexcept : level_(std::move(other.level_)) {
+LockHold::LockHold(LockHold&& other) noexcept : level_(std::move(other.level_)), kind_(other.kind_) {
     other.level_.reset();
 }
 
@@ -18,6 +19,7 @@ LockHold& LockHold::operator=(LockHold&& other) noexcept {
     if (this != &other) {
         Release();
         level_ = std::move(other.level_);
+        kind_ = other.kind_;
         other.level_.reset();
     }
     return *this;
@@ -31,6 +33,7 @@ void LockHold::Release() {
     if (const std::shared_ptr<LevelModel*> level = level_.lock()) {
         --(*level)->lockCnt;
         --(*level)->liveHolds_;
+        if (kind_ == Kind::Rollback) --(*level)->liveRollbacks_;
     }
     level_.reset();
 }

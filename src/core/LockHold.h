@@ -20,10 +20,14 @@ class LevelModel;
 
 class LockHold {
 public:
+    // What the hold is for: an animation or a page, or a rollback (an undo's, a reset's, the
+    // tutorial's take-back), during which not even a stack picked up before it began may slide.
+    enum class Kind { Input, Rollback };
+
     // Holds nothing.
     LockHold() = default;
     // Raises the level's lock.
-    explicit LockHold(LevelModel& level);
+    explicit LockHold(LevelModel& level, Kind kind = Kind::Input);
     LockHold(LockHold&& other) noexcept;
     LockHold& operator=(LockHold&& other) noexcept;
     LockHold(const LockHold&) = delete;
@@ -36,6 +40,7 @@ public:
 
 private:
     std::weak_ptr<LevelModel*> level_;
+    Kind kind_ = Kind::Input;
 };
 
 // Runs `done` when the tween completes. However the tween ends (completed, killed, or killed with

@@ -26,6 +26,10 @@ public:
     static inline std::vector<std::string> furnitureList;
     static inline UserDataModel* userData = nullptr;
     static constexpr std::int32_t GameLearnMaxLevel = 5;
+    // The tutorial levels: the normal levels numbered up to GameLearnMaxLevel.
+    static constexpr bool IsLearnLevel(LEVELTYPE type, std::int32_t lvId) {
+        return type == LEVELTYPE::NORMAL && lvId <= GameLearnMaxLevel;
+    }
     static inline std::int32_t showSurpriseGiftLastPassLevelCnt = 0;
     static inline std::int32_t showSurpriseGiftPassLevelCnt = 0;
     static inline bool isOpenVibrations = false;

@@ -1,5 +1,8 @@
 #include "scene/CameraAutoFix.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "runtime/Camera.h"
 #include "runtime/Input.h"
 #include "runtime/Log.h"
@@ -12,6 +15,25 @@ constexpr float kDesignHeight = 1280.0f;
 constexpr float kDesignAspect = 0.5625f;
 constexpr float kDesignOrthographicSize = 5.0f;
 constexpr float kDesignFieldOfView = 60.0f;
+// The widest view the linear fit below may give: it reaches it at 9:32 (360 x 1280), past every
+// phone shape in use, and at 240 x 1280, where the linear fit would pass a half turn, 120 degrees
+// is exactly the view that shows the design's width.
+constexpr float kMaxLinearFieldOfView = 120.0f;
+
+// The vertical field of view that shows the design's width on a screen of `aspect`: below a half
+// turn however narrow the screen.
+float DesignWidthFieldOfView(float aspect) {
+    const float halfWidth = std::tan(kDesignFieldOfView * 0.5f * rt::kDeg2Rad) * kDesignAspect;
+    return 2.0f * std::atan(halfWidth / aspect) / rt::kDeg2Rad;
+}
+
+// A screen narrower than the design widens the view in proportion; on very narrow screens that
+// would reach a half turn and beyond, so the view stops at kMaxLinearFieldOfView, or at the view
+// that still shows the design's width where that is wider.
+float NarrowScreenFieldOfView(float aspect) {
+    const float linear = (kDesignAspect / aspect) * kDesignFieldOfView;
+    return std::min(linear, std::max(kMaxLinearFieldOfView, DesignWidthFieldOfView(aspect)));
+}
 
 }  // namespace
 
@@ -65,8 +87,7 @@ void CameraAutoFix::FixScreen() {
     }
 
     // A screen narrower than the design widens the view; a wider one keeps the camera's own.
-    if (portrait && kDesignAspect > aspect)
-        _camera->fieldOfView = (kDesignAspect / aspect) * kDesignFieldOfView;
+    if (portrait && kDesignAspect > aspect) _camera->fieldOfView = NarrowScreenFieldOfView(aspect);
     if (background) {
         const rt::Vec3 s = background->LocalScale();
         const float k = s.x * (aspect / kDesignAspect);

@@ -28,6 +28,8 @@ void SceneCameraRoot::Awake() {
 }
 
 void SceneCameraRoot::ResetOption() {
+    // The pass move or a door jolt may still be running: the rig comes to rest where it started.
+    if (rt::Scene* scene = root->GetScene()) scene->Tweens().KillTarget(*root);
     root->SetEulerAngles(rootInitEulerAngles);
     root->SetPosition(rootInitPosition);
 }

@@ -79,6 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptErrorCase{"settle\n", kExitScriptError, "line 1: this command needs 'start' first"},
         ScriptErrorCase{"frames 3\nsolve\n", kExitScriptError, "line 2: this command needs 'start'"},
         ScriptErrorCase{"start\nslide 9 9 up\n", kExitScriptError, "line 2: slide: no stack at (9, 9)"},
+        ScriptErrorCase{"start\nslide 0 1 left\nnext\nsettle\nnext\n", kExitScriptError,
+                        "line 5: next: the level is not passed yet"},
         ScriptErrorCase{"start\nscreenshot a.png\n", kExitScriptError,
                         "line 2: 'screenshot' needs --render"}));
 
@@ -231,22 +233,29 @@ TEST(ScenarioRunnerTest, SolvePassesShippedLevels) {
 }
 
 // Cover, furniture, cover in one row: whichever moves first, the last move cannot be cover onto cover.
+// A board of seven full rows holds more stacks than a level may.
 TEST(ScenarioRunnerTest, SolveStopsWithExitFourOnABoardWithNoSolution) {
-    TempDir dir;
-    const fs::path assets = dir / "assets";
-    fs::copy(TRUCKLOAD_TEST_ASSETS, assets, fs::copy_options::recursive);
-    for (const auto& entry : fs::directory_iterator(assets / "GameData"))
-        if (entry.path().stem() == "Level") fs::remove(entry.path());
-    std::ofstream(assets / "GameData" / "Level.json")
-        << "[{\"lvId\": 1, \"arrange2DList\": [[0, 1, 0, -1]]}]";
-    GameOptions options;
-    options.assetsDir = assets.string();
-    const ScenarioResult result = RunScenario("start\n# no way through\nsolve\ndump\n", options);
-    EXPECT_EQ(result.exitCode, kExitStepFailed) << result.errors;
-    EXPECT_NE(result.errors.find("line 3: solve: the position on the board has no solution"),
-              std::string::npos)
-        << result.errors;
-    EXPECT_TRUE(result.output.empty());
+    const std::pair<std::string, std::string> cases[] = {
+        {"[[0, 1, 0, -1]]", "line 3: solve: the position on the board has no solution"},
+        {"[[0,0,1,1],[1,1,1,1],[1,1,1,1],[1,1,1,1],[1,1,1,1],[1,1,1,1],[1,1,1,1]]",
+         "line 3: solve: the board holds 28 stacks, more than the 24 the solver takes"},
+    };
+    for (const auto& [board, message] : cases) {
+        SCOPED_TRACE(board);
+        TempDir dir;
+        const fs::path assets = dir / "assets";
+        fs::copy(TRUCKLOAD_TEST_ASSETS, assets, fs::copy_options::recursive);
+        for (const auto& entry : fs::directory_iterator(assets / "GameData"))
+            if (entry.path().stem() == "Level") fs::remove(entry.path());
+        std::ofstream(assets / "GameData" / "Level.json")
+            << "[{\"lvId\": 1, \"arrange2DList\": " << board << "}]";
+        GameOptions options;
+        options.assetsDir = assets.string();
+        const ScenarioResult result = RunScenario("start\n# no way through\nsolve\ndump\n", options);
+        EXPECT_EQ(result.exitCode, kExitStepFailed) << result.errors;
+        EXPECT_NE(result.errors.find(message), std::string::npos) << result.errors;
+        EXPECT_TRUE(result.output.empty());
+    }
 }
 
 TEST(ScenarioRunnerTest, NextStartsTheFollowingLevel) {
@@ -257,6 +266,46 @@ TEST(ScenarioRunnerTest, NextStartsTheFollowingLevel) {
     EXPECT_FALSE(dump["level"]["passGame"].get<bool>());
     EXPECT_EQ(dump["level"]["lockCnt"], 0);
 }
+
+// The door button comes with the loaded pile; taps before it close no door.
+TEST(ScenarioRunnerTest, DoorBeforeThePileIsLoadedClosesNothing) {
+    const ScenarioResult result = RunScenario(
+        "start\nslide 0 1 left\nframes 12\ndoor\ndoor\ndoor\ndump\nsettle\ndump\n"
+        "door\ndoor\ndoor\nwait 3\ndump\n");
+    ASSERT_EQ(result.exitCode, kExitOk) << result.errors;
+    ASSERT_EQ(result.output.size(), 3u);
+    const Json early = Json::parse(result.output[0]);
+    ASSERT_TRUE(early["level"]["passGame"].get<bool>());
+    EXPECT_EQ(early["car"]["takeStep"], 0);
+    EXPECT_EQ(Json::parse(result.output[1])["car"]["takeStep"], 0);
+    const Json passed = Json::parse(result.output[2]);
+    EXPECT_EQ(passed["car"]["takeStep"], 4);
+    EXPECT_EQ(passed["page"], "GamePassPage");
+}
+
+// However narrow the screen, the whole board is in view and every slide finds its stack: a full
+// board is played to its pass through the real touch handling.
+class NarrowScreenTest : public testing::TestWithParam<std::pair<int, int>> {};
+
+TEST_P(NarrowScreenTest, AFullBoardPlaysToItsPass) {
+    GameOptions options;
+    options.screenWidth = GetParam().first;
+    options.screenHeight = GetParam().second;
+    const ScenarioResult result = RunScenario("set userNormalPassLevel 63\nstart\nsolve\ndump\n", options);
+    ASSERT_EQ(result.exitCode, kExitOk) << result.errors;
+    const Json dump = LastDump(result);
+    EXPECT_EQ(dump["level"]["lvId"], 64);
+    EXPECT_EQ(dump["pieces"].size(), 22u);
+    EXPECT_TRUE(dump["level"]["passGame"].get<bool>());
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, NarrowScreenTest,
+                         testing::Values(std::pair{720, 1280}, std::pair{360, 1280}, std::pair{240, 1280},
+                                         std::pair{200, 1280}, std::pair{120, 1280}, std::pair{1, 16384},
+                                         std::pair{16384, 1}, std::pair{1, 1}),
+                         [](const testing::TestParamInfo<std::pair<int, int>>& p) {
+                             return std::to_string(p.param.first) + "x" + std::to_string(p.param.second);
+                         });
 
 TEST(ScenarioRunnerTest, SameSeedSameRun) {
     const std::string script = "set userNormalPassLevel 9\nstart\ndump\nsolve\ndump\n";

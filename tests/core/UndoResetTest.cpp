@@ -211,3 +211,60 @@ TEST_F(UndoFixture, ResetWithNothingToUndoDoesNothing) {
     EXPECT_EQ(Hud().RunningRoutineCount(), 0u);
     EXPECT_EQ(CountEvents("game_reset_button_click"), 0);
 }
+
+// Two fingers on a phone: one holds a stack, the other presses undo or reset. A slide of the held
+// stack while the rollbacks run is not taken, and the board comes back as it was laid out.
+TEST_F(UndoFixture, AStackHeldBeforeAnUndoOrResetIsNotSlidWhileItRuns) {
+    Play({{1, 1, 1, 1}, {1, 1, -1, -1}});
+    struct Case {
+        const char* name;
+        int flips;
+        int heldRow, heldCol;
+        GAMEDIRECT slide;
+    };
+    const Case cases[] = {{"undo", 1, 0, 3, GAMEDIRECT::LEFT}, {"reset", 2, 1, 1, GAMEDIRECT::LEFT}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FlipAndSettle(0, 0, GAMEDIRECT::RIGHT);
+        if (c.flips == 2) FlipAndSettle(0, 3, GAMEDIRECT::LEFT);
+        FurnitureController* held = PieceAt(c.heldRow, c.heldCol);
+        const rt::Vec3 finger = ScreenOf(held);
+        Game().TouchBegin(finger);
+        ASSERT_TRUE(HoldModel::Instance().isHold);
+        if (c.flips == 2)
+            StartReset();
+        else
+            Game().UNDOOption();
+        for (int frame = 0; frame < 4; ++frame) Step();
+        Game().TouchMove(finger + rt::Vec3(ScreenVector(c.slide) * 80.0f, 0.0f));
+        EXPECT_FALSE(HoldModel::Instance().isHold) << "the rest of the touch is ignored";
+        Settle();
+        EXPECT_TRUE(held->currentRowCol.Equals(held->initRowCol));
+        EXPECT_TRUE(Level().UnDoFurnitureList().empty());
+        ExpectLaidOut();
+        Game().TouchMove(finger + rt::Vec3(ScreenVector(c.slide) * 160.0f, 0.0f));
+        Settle();
+        EXPECT_TRUE(Level().UnDoFurnitureList().empty());
+    }
+    EXPECT_EQ(CountEvents("game_reset_button_click"), 1);
+}
+
+// An undo in the 0.2 s the target pulses after a landing takes the stack off it at its own size.
+TEST_F(UndoFixture, ARollbackRightAfterALandingRestoresScaleOne) {
+    Play({{1, 1, -1, -1}});
+    FurnitureController* moved = PieceAt(0, 0);
+    FurnitureController* aim = PieceAt(0, 1);
+    for (int framesAfterLanding = 1; framesAfterLanding <= 6; ++framesAfterLanding) {
+        SCOPED_TRACE(framesAfterLanding);
+        SlideToward(moved, GAMEDIRECT::RIGHT);
+        ASSERT_TRUE(app->RunUntil([this] { return Game().LockCnt() == 0; }, 1.0));
+        Step(framesAfterLanding);
+        Game().UNDOOption();
+        ASSERT_EQ(moved->GetNode().Parent(), Game().gameUI.furnitureRoot);
+        Settle();
+        Step(10);
+        EXPECT_NEAR(glm::distance(moved->GetNode().LocalScale(), rt::Vec3(1.0f)), 0.0f, 1e-5f);
+        EXPECT_NEAR(glm::distance(aim->GetNode().LocalScale(), rt::Vec3(1.0f)), 0.0f, 1e-5f);
+        ExpectLaidOut();
+    }
+}

@@ -38,16 +38,24 @@ TEST_P(CameraAutoFixTest, FitsANarrowPortraitScreenAndKeepsWiderOnes) {
     EXPECT_NEAR(c.orthographic ? camera->orthographicSize : camera->fieldOfView, c.expected, 0.01f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, CameraAutoFixTest,
-                         ::testing::Values(FitCase{"TallPerspective", 1080, 2340, false, 73.125f},
-                                           FitCase{"TabletPerspective", 1536, 2048, false, 60.0f},
-                                           FitCase{"DesignPerspective", 720, 1280, false, 60.0f},
-                                           FitCase{"TallOrthographic", 1080, 2340, true, 6.09375f},
-                                           FitCase{"TabletOrthographic", 1536, 2048, true, 5.0f},
-                                           FitCase{"DesignOrthographicKeepsItsSize", 720, 1280, true, 7.0f},
-                                           FitCase{"LandscapeOrthographicKeepsItsSize", 2340, 1080, true,
-                                                   7.0f}),
-                         scenetest::CaseName<::testing::TestParamInfo<FitCase>>);
+INSTANTIATE_TEST_SUITE_P(
+    Screens, CameraAutoFixTest,
+    ::testing::Values(FitCase{"TallPerspective", 1080, 2340, false, 73.125f},
+                      FitCase{"TabletPerspective", 1536, 2048, false, 60.0f},
+                      FitCase{"DesignPerspective", 720, 1280, false, 60.0f},
+                      // Below 9:32 the view is held at 120 degrees, which at
+                      // 240 x 1280 shows just the design's width; narrower
+                      // screens get the angle that keeps that width.
+                      FitCase{"NineByThirtyTwoPerspective", 360, 1280, false, 120.0f},
+                      FitCase{"NarrowerPerspectiveHeld", 300, 1280, false, 120.0f},
+                      FitCase{"TwoFortyWidePerspective", 240, 1280, false, 120.0f},
+                      FitCase{"VeryNarrowKeepsTheDesignWidth", 120, 1280, false, 147.7958f},
+                      FitCase{"OnePixelWideStaysBelowAHalfTurn", 1, 16384, false, 179.9785f},
+                      FitCase{"TallOrthographic", 1080, 2340, true, 6.09375f},
+                      FitCase{"TabletOrthographic", 1536, 2048, true, 5.0f},
+                      FitCase{"DesignOrthographicKeepsItsSize", 720, 1280, true, 7.0f},
+                      FitCase{"LandscapeOrthographicKeepsItsSize", 2340, 1080, true, 7.0f}),
+    scenetest::CaseName<::testing::TestParamInfo<FitCase>>);
 
 using ScreenFitTest = scenetest::SceneTest;
 

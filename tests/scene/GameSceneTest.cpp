@@ -10,8 +10,10 @@
 #include "ads/StatisticsController.h"
 #include "ads/TestAdService.h"
 #include "app/GameScene.h"
+#include "core/FurnitureController.h"
 #include "core/GameLearnController.h"
 #include "core/GameManager.h"
+#include "core/HoldModel.h"
 #include "pages/FlyCoinManager.h"
 #include "pages/FlyCoinPool.h"
 #include "pages/FurnitureGiftPage.h"
@@ -227,14 +229,23 @@ TEST_F(GameSceneTest, ClosingTheLevelCompletePageStartsTheNextLevelOnce) {
 }
 
 // Through the puzzle controller: each door jolts the rig and pops the clunk caption, and the
-// level's end opens its page 2.6 s after the third tap.
+// level's end opens its page 2.6 s after the third tap. The doors close once the truck has loaded
+// the pile.
 TEST_F(GameSceneTest, TheLevelEndsTwoPointSixSecondsAfterTheThirdDoor) {
     UseOneLevel();
     manager->StartGame();
     const int passedBefore = UserDataModel::Instance()->NormalPassLevel();
     CarController* car = manager->level->Car();
     ASSERT_NE(car, nullptr);
-    car->GetNode().SetActive(true);
+    StepSeconds(1.0f);  // the covers have landed
+    const auto& pieces = manager->GetFurnitureList();
+    HoldModel::Instance().SetFurniture(&pieces[0]->GetNode());
+    manager->FlipHoldFurniture(GAMEDIRECT::RIGHT, pieces[1]);
+    ASSERT_TRUE(manager->PassGame());
+    manager->CloseCarDoor();
+    EXPECT_EQ(car->takeStep, 0) << "no door closes before the pile is loaded";
+    StepSeconds(3.0f);
+    ASSERT_TRUE(PageManager::Instance->gamePage->passGameButton->ActiveSelf());
     PageManager::Instance->TakeLastOpenedPage();
     SceneCameraRoot* rig = Ui().gameSceneCamera;
     rig->rootPassEndPosition = rt::Vec3(99.0f);

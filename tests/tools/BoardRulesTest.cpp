@@ -260,11 +260,20 @@ TEST(BoardSolve, FromAGameInProgress) {
 
 namespace {
 
-// A plain search over the Board API, to hold the solver to.
+// A plain search over the Board API, to hold the solver to. In a tutorial level a move the tutorial
+// takes back leaves the position as it was: it is no move.
 struct Reference {
+    bool tutorial = false;
     std::map<std::string, double> mistakes;  // by cells still standing; infinity = no solution
     std::set<std::string> positions;
     std::set<std::string> deadEnds;
+
+    std::vector<Move> MovesThatStand(const Board& board) const {
+        std::vector<Move> moves;
+        for (const Move& move : board.LegalMoves())
+            if (!rules::TakenBackInTutorial(board, move, tutorial)) moves.push_back(move);
+        return moves;
+    }
 
     static std::string CellsOf(const Board& board) {
         std::string key;
@@ -278,11 +287,12 @@ struct Reference {
         std::string key = CellsOf(board);
         positions.insert(key);
         if (board.IsSolved()) return 0.0;
-        if (board.IsStuck()) deadEnds.insert(key);
+        const std::vector<Move> moves = MovesThatStand(board);
+        if (moves.empty()) deadEnds.insert(key);
         if (auto it = mistakes.find(key); it != mistakes.end()) return it->second;
         int legal = 0, winning = 0;
         double sum = 0.0;
-        for (const Move& move : board.LegalMoves()) {
+        for (const Move& move : moves) {
             Board next = board;
             next.Apply(move);
             double value = Explore(next);
@@ -298,6 +308,7 @@ struct Reference {
 
 TEST(BoardSolve, AgreesWithAPlainSearchOnRandomBoards) {
     std::mt19937 random(20240611);
+    int tutorialOnlyUnsolvable = 0;
     for (int round = 0; round < 60; ++round) {
         std::vector<std::vector<int>> definition(3, std::vector<int>(4));
         for (auto& row : definition) {
@@ -305,18 +316,48 @@ TEST(BoardSolve, AgreesWithAPlainSearchOnRandomBoards) {
         }
         Board board = BoardOf(definition);
         if (board.Stacks().size() < 2) continue;
-        Reference reference;
-        double mistakes = reference.Explore(board);
-        auto result = Solve(board);
-        SCOPED_TRACE(board.Key());
-        EXPECT_EQ(result.solvable, !std::isinf(mistakes));
-        EXPECT_EQ(result.positions, static_cast<std::int64_t>(reference.positions.size()));
-        EXPECT_EQ(result.deadEnds, static_cast<std::int64_t>(reference.deadEnds.size()));
-        if (result.solvable) {
-            EXPECT_NEAR(result.difficulty, mistakes, 1e-4 * (1.0 + mistakes));
-            EXPECT_TRUE(ReplaySolves(board, result.solution));
-        } else {
-            EXPECT_TRUE(std::isinf(result.difficulty));
+        for (bool tutorial : {false, true}) {
+            Reference reference;
+            reference.tutorial = tutorial;
+            double mistakes = reference.Explore(board);
+            auto result = Solve(board, tutorial);
+            SCOPED_TRACE(board.Key() + (tutorial ? " in a tutorial level" : ""));
+            EXPECT_EQ(result.solvable, !std::isinf(mistakes));
+            EXPECT_EQ(result.positions, static_cast<std::int64_t>(reference.positions.size()));
+            EXPECT_EQ(result.deadEnds, static_cast<std::int64_t>(reference.deadEnds.size()));
+            if (result.solvable) {
+                EXPECT_NEAR(result.difficulty, mistakes, 1e-4 * (1.0 + mistakes));
+                EXPECT_TRUE(ReplaySolves(board, result.solution));
+                Board replay = board;
+                for (const Move& move : result.solution) {
+                    EXPECT_FALSE(rules::TakenBackInTutorial(replay, move, tutorial))
+                        << DirectionName(move.dir);
+                    replay.Apply(move);
+                }
+            } else {
+                EXPECT_TRUE(std::isinf(result.difficulty));
+                tutorialOnlyUnsolvable += tutorial && Solve(board).solvable;
+            }
         }
     }
+    EXPECT_GT(tutorialOnlyUnsolvable, 0) << "no board told the two rules apart";
+}
+
+TEST(BoardSolve, TheTutorialRuleTakesOutCoverOntoCoverBeforeTheLastMove) {
+    auto threeCovers = Solve(BoardOf({{C, C, C, _}}), true);
+    EXPECT_FALSE(threeCovers.solvable);
+    EXPECT_EQ(threeCovers.positions, 1);
+    EXPECT_EQ(threeCovers.deadEnds, 1);
+    EXPECT_TRUE(Solve(BoardOf({{C, C, C, _}})).solvable);
+
+    // Only the furniture onto the middle cover is a move that stands and wins; then either cover.
+    auto row = Solve(BoardOf({{C, C, F, _}}), true);
+    EXPECT_TRUE(row.solvable);
+    EXPECT_EQ(row.solution, (std::vector<Move>{{{0, 2}, GAMEDIRECT::LEFT}, {{0, 0}, GAMEDIRECT::RIGHT}}));
+    EXPECT_EQ(row.positions, 5);
+    EXPECT_EQ(row.deadEnds, 1);
+    EXPECT_DOUBLE_EQ(row.difficulty, 1.0);
+
+    // The last move of two covers passes the level, so the tutorial lets it stand.
+    EXPECT_TRUE(Solve(BoardOf({{C, C, _, _}}), true).solvable);
 }

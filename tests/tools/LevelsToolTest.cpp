@@ -70,15 +70,16 @@ protected:
 
 }  // namespace
 
+// Both normal levels of the fixture are tutorial levels: their figures count the moves that stand.
 TEST_F(LevelsTool, CheckPrintsOneLineOfFiguresPerLevel) {
     ToolRun run = Tool("check" + Assets());
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(
         run.out,
         "GameData/Level level 1: 2x1, 2 pieces, 2 covers, 3 positions, 0 dead ends, difficulty 0.00, "
-        "solution 1 moves\n"
-        "GameData/Level level 2: 3x1, 3 pieces, 2 covers, 8 positions, 3 dead ends, difficulty 3.00, "
-        "solution 2 moves\n"
+        "solution 1 moves (tutorial rule)\n"
+        "GameData/Level level 2: 3x1, 3 pieces, 2 covers, 5 positions, 1 dead ends, difficulty 1.00, "
+        "solution 2 moves (tutorial rule)\n"
         "GameData/BonusLevel level 1: 2x2, 4 pieces, 2 covers, 17 positions, 6 dead ends, difficulty 4.00, "
         "solution 3 moves\n");
 }
@@ -102,7 +103,7 @@ TEST_F(LevelsTool, CheckFailsNamingTheBrokenLevelOrFile) {
         {"too many pieces", "GameData/Level.json",
          R"([{"arrange2DList":[[0,0,1,1],[1,1,1,1],[1,1,1,1],[1,1,1,1],
             [1,1,1,1],[1,1,1,1],[1,1,1,1]]}])",
-         "GameData/Level level 1 is malformed"},
+         "GameData/Level level 1 holds 28 pieces, more than the 24 a board holds"},
         {"no levels", "GameData/BonusLevel.json", "[]", "GameData/BonusLevel holds no levels"},
     };
     for (const Case& c : cases) {
@@ -120,6 +121,36 @@ TEST_F(LevelsTool, CheckFailsNamingTheBrokenLevelOrFile) {
     EXPECT_NE(missing.err.find("GameData/BonusLevel"), std::string::npos) << missing.err;
     EXPECT_NE(missing.out.find("GameData/Level level 2"), std::string::npos)
         << "the other file is still checked";
+}
+
+// Three covers in a row pass only by a cover onto a cover before the last move, which the tutorial
+// takes back: a player of levels 1 to 5 would be stuck there, later and in bonus levels not.
+TEST_F(LevelsTool, CheckPlaysTheTutorialLevelsUnderTheTakeBackRule) {
+    const std::string threeCovers = R"({"arrange2DList":[[0,0,0,-1]]})";
+    const std::string pair = R"({"arrange2DList":[[0,0,-1,-1]]})";
+    Write(root_ / "GameData/Level.json", "[" + pair + "," + threeCovers + "]");
+    ToolRun tutorial = Tool("check" + Assets());
+    EXPECT_EQ(tutorial.exitCode, 1);
+    EXPECT_NE(
+        tutorial.err.find("GameData/Level level 2 cannot be solved under the tutorial's take-back rule"),
+        std::string::npos)
+        << tutorial.err;
+    EXPECT_NE(tutorial.out.find("GameData/Level level 2: 3x1, 3 pieces, 3 covers, 1 positions, 1 dead ends, "
+                                "no solution (tutorial rule)"),
+              std::string::npos)
+        << tutorial.out;
+
+    std::string later = "[";
+    for (int level = 1; level <= 5; ++level) later += pair + ",";
+    Write(root_ / "GameData/Level.json", later + threeCovers + "]");
+    Write(root_ / "GameData/BonusLevel.json", "[" + threeCovers + "]");
+    ToolRun past = Tool("check" + Assets());
+    EXPECT_EQ(past.exitCode, 0) << past.err;
+    EXPECT_NE(past.out.find("GameData/Level level 5: 2x1, 2 pieces, 2 covers, 3 positions, 0 dead ends, "
+                            "difficulty 0.00, solution 1 moves (tutorial rule)\n"
+                            "GameData/Level level 6: 3x1"),
+              std::string::npos)
+        << past.out;
 }
 
 TEST_F(LevelsTool, BadCommandLinesGetTheUsage) {

@@ -3,8 +3,10 @@
 #include <cstdio>
 #include <exception>
 #include <ostream>
+#include <stdexcept>
 
 #include "core/rules/BoardRules.h"
+#include "progress/ApplicationModel.h"
 #include "progress/LevelDataModel.h"
 #include "runtime/Assets.h"
 
@@ -17,18 +19,35 @@ struct LevelFigures {
     int rows = 0;
     int pieces = 0;
     int covers = 0;
+    bool tutorial = false;
     rules::SolveResult solve;
 };
 
-LevelFigures Analyse(const LevelDataModel& level) {
-    rules::CompactBoard compact = rules::Compact(level.arrange2DList);
+// A level the game cannot offer as it stands; the message completes "<file> level <n> ".
+class LevelFault : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+LevelFigures Analyse(const LevelDataModel& level, bool tutorial) {
+    rules::CompactBoard compact;
+    try {
+        compact = rules::Compact(level.arrange2DList);
+    } catch (const std::invalid_argument& error) {
+        throw LevelFault(std::string("is malformed: ") + error.what());
+    }
     rules::Board board = rules::Board::FromCompact(compact);
     LevelFigures figures;
     figures.columns = compact.columns;
     figures.rows = static_cast<int>(compact.rows.size());
     figures.pieces = board.TotalPieces();
+    figures.tutorial = tutorial;
+    if (figures.pieces > rules::kMaxStacks) {
+        throw LevelFault("holds " + std::to_string(figures.pieces) + " pieces, more than the " +
+                         std::to_string(rules::kMaxStacks) + " a board holds (4 columns by 6 rows)");
+    }
     for (const rules::Stack& stack : board.Stacks()) figures.covers += stack.baseIsCover ? 1 : 0;
-    figures.solve = rules::Solve(board);
+    figures.solve = rules::Solve(board, tutorial);
     return figures;
 }
 
@@ -41,40 +60,46 @@ std::string Difficulty(double value) {
 void PrintFigures(std::ostream& out, const std::string& name, const LevelFigures& f) {
     out << name << ": " << f.columns << "x" << f.rows << ", " << f.pieces << " pieces, " << f.covers
         << " covers, " << f.solve.positions << " positions, " << f.solve.deadEnds << " dead ends, ";
-    if (f.solve.solvable) {
+    if (f.solve.solvable)
         out << "difficulty " << Difficulty(f.solve.difficulty) << ", solution " << f.solve.solution.size()
-            << " moves\n";
-    } else {
-        out << "no solution\n";
-    }
+            << " moves";
+    else
+        out << "no solution";
+    out << (f.tutorial ? " (tutorial rule)\n" : "\n");
 }
 
-// Level numbers count from 1, as the game hands the levels out.
-bool CheckLevel(const std::string& file, std::size_t index, const LevelDataModel& level, std::ostream& out,
+bool CheckLevel(const LevelFile& file, std::size_t index, const LevelDataModel& level, std::ostream& out,
                 std::ostream& err) {
-    const std::string name = file + " level " + std::to_string(index + 1);
+    const std::int32_t number = static_cast<std::int32_t>(index + 1);
+    const std::string name = file.assetPath + " level " + std::to_string(number);
     LevelFigures figures;
     try {
-        figures = Analyse(level);
-    } catch (const std::exception& error) {
-        err << "error: " << name << " is malformed: " << error.what() << "\n";
+        figures = Analyse(level, ApplicationModel::IsLearnLevel(file.type, number));
+    } catch (const LevelFault& fault) {
+        err << "error: " << name << " " << fault.what() << "\n";
         return false;
     }
     PrintFigures(out, name, figures);
-    if (!figures.solve.solvable) err << "error: " << name << " cannot be solved\n";
-    return figures.solve.solvable;
+    if (figures.solve.solvable) return true;
+    err << "error: " << name << " cannot be solved";
+    if (figures.tutorial) {
+        err << " under the tutorial's take-back rule (a cover moved onto a cover is taken back unless "
+               "that passes the level), so a player would be stuck";
+    }
+    err << "\n";
+    return false;
 }
 
-bool CheckFile(const std::string& file, std::ostream& out, std::ostream& err) {
+bool CheckFile(const LevelFile& file, std::ostream& out, std::ostream& err) {
     std::vector<LevelDataModel> levels;
     try {
-        levels = LevelDataModel::ParseList(rt::Assets::LoadText(file), file);
+        levels = LevelDataModel::ParseList(rt::Assets::LoadText(file.assetPath), file.assetPath);
     } catch (const std::exception& error) {
         err << "error: " << error.what() << "\n";
         return false;
     }
     if (levels.empty()) {
-        err << "error: " << file << " holds no levels\n";
+        err << "error: " << file.assetPath << " holds no levels\n";
         return false;
     }
     bool allGood = true;
@@ -85,9 +110,9 @@ bool CheckFile(const std::string& file, std::ostream& out, std::ostream& err) {
 
 }  // namespace
 
-bool CheckLevelFiles(const std::vector<std::string>& assetPaths, std::ostream& out, std::ostream& err) {
+bool CheckLevelFiles(const std::vector<LevelFile>& files, std::ostream& out, std::ostream& err) {
     bool allGood = true;
-    for (const std::string& file : assetPaths) allGood = CheckFile(file, out, err) && allGood;
+    for (const LevelFile& file : files) allGood = CheckFile(file, out, err) && allGood;
     return allGood;
 }
 

@@ -147,7 +147,6 @@ bool TakenBackInTutorial(const Board& board, const Move& move, bool tutorialLeve
 
 namespace {
 
-constexpr int kMaxSolverStacks = 24;
 constexpr float kNoSolution = std::numeric_limits<float>::infinity();
 
 // std::popcount compiles to a library call without a target flag; this is the hot loop's own.
@@ -159,13 +158,15 @@ int Bits(std::uint32_t x) {
 
 // Exhaustive search over every position reachable from a board. A position is the set of stacks
 // still standing (bit i = stack i of the start board); moving a stack clears its bit whatever its
-// target, so each position leads to smaller ones and one pass upward settles them all.
+// target, so each position leads to smaller ones and one pass upward settles them all. Whether the
+// tutorial takes a move back depends on the kinds of the two bases and on whether the move leaves
+// one stack, all of which the set tells, so the tutorial's positions are the same sets.
 class Solver {
 public:
-    explicit Solver(const Board& board) : board_(board) {
+    Solver(const Board& board, bool tutorialLevel) : board_(board), tutorial_(tutorialLevel) {
         const auto& stacks = board.Stacks();
-        if (stacks.size() > kMaxSolverStacks) {
-            throw std::invalid_argument("the solver takes at most " + std::to_string(kMaxSolverStacks) +
+        if (stacks.size() > kMaxStacks) {
+            throw std::invalid_argument("the solver takes at most " + std::to_string(kMaxStacks) +
                                         " stacks, not " + std::to_string(stacks.size()));
         }
         count_ = static_cast<int>(stacks.size());
@@ -207,6 +208,17 @@ private:
     void SetReachable(std::uint32_t mask) { reachable_[mask >> 6] |= 1ULL << (mask & 63); }
     bool IsCover(int index) const { return (covers_ >> index) & 1u; }
 
+    // The covers that a cover-based stack moved onto in a position of `stacks` stacks is taken back
+    // from; read once per position, since the hot loops ask per stack.
+    std::uint32_t CoversTakenBack(int stacks) const {
+        return tutorial_ && TakenBackInTutorial(tutorial_, true, true, stacks == 2) ? covers_ : 0u;
+    }
+    // The stacks of the position `mask` that the stack `from` can be moved onto so that it stands.
+    std::uint32_t Targets(std::uint32_t mask, int from, std::uint32_t coversTakenBack) const {
+        const std::uint32_t targets = neighbours_[from] & mask;
+        return coversTakenBack != 0 && IsCover(from) ? targets & ~coversTakenBack : targets;
+    }
+
     SolveResult SingleStack() const {
         SolveResult result;
         result.positions = 1;
@@ -222,10 +234,13 @@ private:
         reachable_.assign((static_cast<std::size_t>(start) >> 6) + 1, 0);
         SetReachable(start);
         for (std::uint32_t mask = start; mask != 0; --mask) {
-            if (!Reachable(mask) || Bits(mask) < 2) continue;
+            if (!Reachable(mask)) continue;
+            const int stacks = Bits(mask);
+            if (stacks < 2) continue;
+            const std::uint32_t takenBack = CoversTakenBack(stacks);
             for (std::uint32_t rest = mask; rest != 0; rest &= rest - 1) {
                 int from = std::countr_zero(rest);
-                if (neighbours_[from] & mask) SetReachable(mask & ~(1u << from));
+                if (Targets(mask, from, takenBack)) SetReachable(mask & ~(1u << from));
             }
         }
     }
@@ -237,12 +252,13 @@ private:
         for (std::uint32_t mask = 1; mask <= start; ++mask) {
             int stacks = Bits(mask);
             if (stacks < 2) continue;
+            const std::uint32_t takenBack = CoversTakenBack(stacks);
             int legal = 0;
             int winning = 0;
             double winningMistakes = 0.0;
             for (std::uint32_t rest = mask; rest != 0; rest &= rest - 1) {
                 int from = std::countr_zero(rest);
-                std::uint32_t targets = neighbours_[from] & mask;
+                std::uint32_t targets = Targets(mask, from, takenBack);
                 if (targets == 0) continue;
                 int moves = Bits(targets);
                 legal += moves;
@@ -267,11 +283,12 @@ private:
         for (std::uint32_t mask = 1; mask <= start; ++mask) {
             int stacks = Reachable(mask) ? Bits(mask) : 0;
             if (stacks < 2) continue;
+            const std::uint32_t takenBack = CoversTakenBack(stacks);
             ++result.positions;
             bool anyMove = false;
             for (std::uint32_t rest = mask; rest != 0; rest &= rest - 1) {
                 int from = std::countr_zero(rest);
-                std::uint32_t targets = neighbours_[from] & mask;
+                std::uint32_t targets = Targets(mask, from, takenBack);
                 if (targets == 0) continue;
                 anyMove = true;
                 if (stacks == 2) {
@@ -290,7 +307,9 @@ private:
     }
 
     bool Wins(std::uint32_t mask, int from, int to) const {
-        if (Bits(mask) == 2) return IsCover(from) && IsCover(to);
+        const int stacks = Bits(mask);
+        if (!((Targets(mask, from, CoversTakenBack(stacks)) >> to) & 1u)) return false;
+        if (stacks == 2) return IsCover(from) && IsCover(to);
         return mistakes_[mask & ~(1u << from)] != kNoSolution;
     }
 
@@ -316,9 +335,10 @@ private:
     }
 
     const Board& board_;
+    const bool tutorial_;
     int count_ = 0;
-    std::array<std::uint32_t, kMaxSolverStacks> neighbours_{};
-    std::array<std::array<int, 4>, kMaxSolverStacks> neighbourIndex_{};
+    std::array<std::uint32_t, kMaxStacks> neighbours_{};
+    std::array<std::array<int, 4>, kMaxStacks> neighbourIndex_{};
     std::uint32_t covers_ = 0;
     std::vector<std::uint64_t> reachable_;
     std::vector<float> mistakes_;
@@ -326,8 +346,8 @@ private:
 
 }  // namespace
 
-SolveResult Solve(const Board& board) {
-    return Solver(board).Run();
+SolveResult Solve(const Board& board, bool tutorialLevel) {
+    return Solver(board, tutorialLevel).Run();
 }
 
 }  // namespace rules

@@ -83,8 +83,13 @@ struct SolveResult {
     double difficulty = 0.0;
 };
 
-// Exhaustive search with memo; boards of the game's size (at most 4 x 6) finish quickly.
-// Throws std::invalid_argument for more than 24 stacks.
-SolveResult Solve(const Board& board);
+// The most stacks a level lays out: a full board of 4 columns and 6 rows.
+inline constexpr int kMaxStacks = 24;
+
+// Exhaustive search with memo; boards of the game's size (at most 4 x 6) finish quickly. In a
+// tutorial level a move the tutorial takes back (TakenBackInTutorial) leaves the position as it
+// was: it is no move, so neither the solution, nor the positions, nor the difficulty count it.
+// Throws std::invalid_argument for more than kMaxStacks stacks.
+SolveResult Solve(const Board& board, bool tutorialLevel = false);
 
 }  // namespace rules
