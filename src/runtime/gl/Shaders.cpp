@@ -242,7 +242,11 @@ void main() {
 // is bound per draw and sampled once per fragment; a quad without a picture ignores it.
 // shape: half size (pixels), corner radius, mode; extra: outline width, blur, textured (0 or 1).
 // Modes: 0 texture × tint, 1 glyph coverage, 2 rounded shape (texture × tint inside, outline
-// band at the edge), 3 soft shadow of a rounded shape, 4 soft round dot.
+// band at the edge), 3 soft shadow of a rounded shape, 4 soft round dot. The fragment program is
+// built for all modes (UI_MODE -1: the mode comes with the quad) and once for each mode (see
+// UiFragmentSource), and for a plain colour with no picture (UI_MODE 5): a software rasteriser
+// runs every branch of a shader on every pixel, so large quads, a full-screen dim or a panel,
+// are drawn with the program of their mode alone.
 const char* const kUiVertex = R"(#version 300 es
 layout(location = 0) in vec2 a_position;
 layout(location = 1) in vec2 a_uv;
@@ -269,8 +273,7 @@ void main() {
 }
 )";
 
-const char* const kUiFragment = R"(#version 300 es
-precision highp float;
+const char* const kUiFragment = R"(precision highp float;
 in vec2 v_uv;
 in vec2 v_local;
 in vec4 v_color;
@@ -280,37 +283,59 @@ flat in vec4 v_outline;
 uniform sampler2D u_texture;
 uniform float u_alphaTest;
 out vec4 o_color;
+float RoundedDistance() {
+    float r = min(v_shape.z, min(v_shape.x, v_shape.y));
+    vec2 q = abs(v_local) - (v_shape.xy - r);
+    return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+}
+vec4 Shape(vec4 picture, vec4 tint) {
+    float d = RoundedDistance();
+    vec4 inside = picture * tint;
+    vec4 line = vec4(v_outline.rgb * v_outline.a, v_outline.a) * v_color.a;
+    inside = mix(line, inside, v_extra.x > 0.0 ? clamp(0.5 - (d + v_extra.x), 0.0, 1.0) : 1.0);
+    return inside * clamp(0.5 - d, 0.0, 1.0);
+}
+vec4 Shadow(vec4 tint) {
+    float blur = max(v_extra.y, 0.5);
+    return tint * (1.0 - smoothstep(-blur, blur, RoundedDistance()));
+}
+vec4 Dot(vec4 tint) {
+    float d = length(v_local / max(v_shape.xy, vec2(1e-3)));
+    return tint * (1.0 - smoothstep(0.55, 1.0, d));
+}
 void main() {
+    vec4 tint = vec4(v_color.rgb * v_color.a, v_color.a);
+    vec4 c;
+#if UI_MODE < 0
     vec4 sampled = texture(u_texture, v_uv);
     vec4 picture = mix(vec4(1.0), sampled, v_extra.z);
-    vec4 tint = vec4(v_color.rgb * v_color.a, v_color.a);
     float mode = v_shape.w;
-    vec4 c;
-    if (mode < 0.5) {
-        c = picture * tint;
-    } else if (mode < 1.5) {
-        c = tint * sampled.r;
-    } else if (mode < 3.5) {
-        float r = min(v_shape.z, min(v_shape.x, v_shape.y));
-        vec2 q = abs(v_local) - (v_shape.xy - r);
-        float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
-        if (mode < 2.5) {
-            vec4 inside = picture * tint;
-            vec4 line = vec4(v_outline.rgb * v_outline.a, v_outline.a) * v_color.a;
-            inside = mix(line, inside, v_extra.x > 0.0 ? clamp(0.5 - (d + v_extra.x), 0.0, 1.0) : 1.0);
-            c = inside * clamp(0.5 - d, 0.0, 1.0);
-        } else {
-            float blur = max(v_extra.y, 0.5);
-            c = tint * (1.0 - smoothstep(-blur, blur, d));
-        }
-    } else {
-        float d = length(v_local / max(v_shape.xy, vec2(1e-3)));
-        c = tint * (1.0 - smoothstep(0.55, 1.0, d));
-    }
+    if (mode < 0.5) c = picture * tint;
+    else if (mode < 1.5) c = tint * sampled.r;
+    else if (mode < 2.5) c = Shape(picture, tint);
+    else if (mode < 3.5) c = Shadow(tint);
+    else c = Dot(tint);
+#elif UI_MODE == 0
+    c = mix(vec4(1.0), texture(u_texture, v_uv), v_extra.z) * tint;
+#elif UI_MODE == 1
+    c = tint * texture(u_texture, v_uv).r;
+#elif UI_MODE == 2
+    c = Shape(mix(vec4(1.0), texture(u_texture, v_uv), v_extra.z), tint);
+#elif UI_MODE == 3
+    c = Shadow(tint);
+#elif UI_MODE == 4
+    c = Dot(tint);
+#else
+    c = tint;
+#endif
     if (c.a < u_alphaTest) discard;
     o_color = c;
 }
 )";
 
+
+std::string UiFragmentSource(int mode) {
+    return "#version 300 es\n#define UI_MODE " + std::to_string(mode) + "\n" + kUiFragment;
+}
 
 }  // namespace rt::shaders

@@ -59,15 +59,35 @@ void Premultiply(Picture& picture) {
     }
 }
 
+// A quad covering this many pixels or more is drawn with the program of its mode alone.
+constexpr float kOwnProgramPixels = 256.0f * 256.0f;
+
 }  // namespace
 
+float UiDrawer::QuadPixels(const QuadSpec& q) {
+    Vec2 low = q.position[0], high = q.position[0];
+    for (const Vec2& p : q.position) {
+        low = glm::min(low, p);
+        high = glm::max(high, p);
+    }
+    return (high.x - low.x) * (high.y - low.y);
+}
+
 UiDrawer::UiDrawer(GlRenderer& renderer) : renderer_(renderer), glyphs_(renderer.GetOverlay().Glyphs()) {
-    program_ = ShaderProgram("ui", shaders::kUiVertex, shaders::kUiFragment);
-    screenUniform_ = program_.Uniform("u_screen");
-    alphaTestUniform_ = program_.Uniform("u_alphaTest");
-    program_.Use();
-    SetUniform(program_.Uniform("u_texture"), 0);
-    SetUniform(alphaTestUniform_, 0.0f);
+    static_assert(std::tuple_size_v<decltype(programs_)> == kPlainColour + 1);
+    static_assert(kAllModes == shaders::kUiModes);
+    for (int index = 0; index <= kPlainColour; ++index) {
+        const int mode = index == kAllModes ? shaders::kUiAllModes
+                         : index == kPlainColour ? shaders::kUiPlainColour
+                                                 : index;
+        const std::string fragment = shaders::UiFragmentSource(mode);
+        ModeProgram& p = programs_[static_cast<std::size_t>(index)];
+        p.program = ShaderProgram("ui", shaders::kUiVertex, fragment.c_str());
+        p.screen = p.program.Uniform("u_screen");
+        p.alphaTest = p.program.Uniform("u_alphaTest");
+        p.program.Use();
+        SetUniform(p.program.Uniform("u_texture"), 0);
+    }
     const std::uint32_t white = 0xFFFFFFFFu;
     glGenTextures(1, &white_);
     glBindTexture(GL_TEXTURE_2D, white_);
@@ -131,9 +151,8 @@ void UiDrawer::BeginFrame(int width, int height, bool clips) {
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    program_.Use();
-    SetUniform(screenUniform_, Vec2(static_cast<float>(width), static_cast<float>(height)));
-    SetUniform(alphaTestUniform_, 0.0f);
+    screenSize_ = Vec2(static_cast<float>(width), static_cast<float>(height));
+    alphaTest_ = 0.0f;
     glBindVertexArray(vao_);
     if (clips) {
         glStencilMask(0xFF);
@@ -274,7 +293,7 @@ void UiDrawer::ImageQuads(const ui::DrawCommand& c, const Vec4& color, std::vect
             q.radius = style.cornerRadius * perUnit.y;
             q.outlineWidth = style.outlineWidth * perUnit.y;
             q.outlineColor = style.outlineColor;
-            q.mode = picture && !styled ? kTextured : kShape;
+            q.mode = styled ? kShape : kTextured;  // a plain rectangle needs no distances
             out.push_back(q);
         }
     }
@@ -394,12 +413,12 @@ void UiDrawer::WriteStencil(const std::vector<QuadSpec>& quads, GLenum op, int c
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     glStencilFunc(GL_EQUAL, compareTo, 0xFF);
     glStencilOp(GL_KEEP, GL_KEEP, op);
-    SetUniform(alphaTestUniform_, kStencilAlphaTest);
+    alphaTest_ = kStencilAlphaTest;
     const int quadsBefore = stats_.quads;
     for (const QuadSpec& q : quads) Emit(q);
     stats_.quads = quadsBefore;
     Flush();
-    SetUniform(alphaTestUniform_, 0.0f);
+    alphaTest_ = 0.0f;
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glStencilFunc(GL_EQUAL, op == GL_INCR ? compareTo + 1 : compareTo - 1, 0xFF);
     glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
@@ -414,6 +433,12 @@ void UiDrawer::Use(GLuint texture) {
 }
 
 void UiDrawer::Emit(const QuadSpec& q) {
+    int program = kAllModes;
+    if (QuadPixels(q) >= kOwnProgramPixels) program = q.mode == kTextured && !q.texture ? kPlainColour : q.mode;
+    if (program != queuedProgram_) {
+        Flush();
+        queuedProgram_ = program;
+    }
     Use(q.texture);
     const float textured = q.texture ? 1.0f : 0.0f;
     for (int k = 0; k < 4; ++k) {
@@ -458,6 +483,10 @@ void UiDrawer::Flush() {
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLuint)),
                      indices.data(), GL_STATIC_DRAW);
     }
+    const ModeProgram& p = programs_[static_cast<std::size_t>(queuedProgram_)];
+    p.program.Use();
+    SetUniform(p.screen, screenSize_);
+    SetUniform(p.alphaTest, alphaTest_);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, bound_ ? bound_ : white_);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);

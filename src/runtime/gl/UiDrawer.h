@@ -17,9 +17,11 @@
 //
 // Batching: quads go into one vertex stream; a draw call is made only when a mask begins or
 // ends, when a quad needs another texture than the one bound (quads without a picture go with
-// any: shapes, outlines and shadows are drawn from their distances alone), or at the end. A call
-// samples its one texture once per pixel, which keeps a full-screen dim cheap even on a software
-// renderer. A HUD of shapes and text costs one call, a picture of another page one more.
+// any), when it is drawn another way (a picture, a glyph, a rounded shape, a soft shadow, a
+// dot) when it is large (see kOwnProgramPixels), or at the end. A software renderer runs every
+// branch of a shader on every pixel: a large quad gets the program of its mode alone, which keeps
+// a full-screen dim or a panel cheap there, while small ones share the program for every mode. A
+// HUD of shapes and text costs one call, a picture of another page one more.
 //
 // Colours of the draw list are straight; the drawer blends premultiplied colour, so sprite
 // pages are premultiplied when they are loaded and render textures already are. A sprite page
@@ -94,6 +96,8 @@ private:
         GLuint texture = 0;  // 0: white
     };
     enum Mode : int { kTextured = 0, kGlyph = 1, kShape = 2, kShadow = 3, kDot = 4 };
+    static constexpr int kAllModes = 5;     // the index of the program for every mode
+    static constexpr int kPlainColour = 6;  // and of the one for a colour with no picture
 
     void DrawCommand(const ui::DrawCommand& c);
     void DrawImage(const ui::DrawCommand& c);
@@ -107,6 +111,7 @@ private:
     void ShadowQuad(const ui::DrawCommand& c, std::vector<QuadSpec>& out);
 
     void Emit(const QuadSpec& q);
+    static float QuadPixels(const QuadSpec& q);
     // Binds `texture` for the quads that follow, drawing what was queued with another first.
     void Use(GLuint texture);
     void Flush();
@@ -119,9 +124,17 @@ private:
 
     GlRenderer& renderer_;
     GlyphCache& glyphs_;
-    ShaderProgram program_;
-    GLint screenUniform_ = -1;
-    GLint alphaTestUniform_ = -1;
+    // A program for every mode (small quads, batched together whatever they draw) and one for
+    // each mode alone (large quads); the quads queued share one program and one texture.
+    struct ModeProgram {
+        ShaderProgram program;
+        GLint screen = -1;
+        GLint alphaTest = -1;
+    };
+    std::array<ModeProgram, 7> programs_;
+    int queuedProgram_ = kAllModes;
+    Vec2 screenSize_{0.0f};
+    float alphaTest_ = 0.0f;
     GLuint vao_ = 0;
     GLuint vertices_ = 0;
     GLuint indices_ = 0;
