@@ -5,8 +5,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
+
+#if !defined(__EMSCRIPTEN__)
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 #include "runtime/Assets.h"
 #include "runtime/Log.h"
@@ -49,6 +55,35 @@ std::string Quoted(const std::string& clip) {
     return out + "\"";
 }
 
+// The system's sound library reports a machine without a sound card on stderr by itself, eight
+// lines at every start; the game says it once, in its own words (Notice()). Holds stderr on
+// /dev/null while the device opens.
+class QuietStderr {
+public:
+    QuietStderr() {
+#if !defined(__EMSCRIPTEN__)
+        std::fflush(stderr);
+        saved_ = dup(STDERR_FILENO);
+        const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+        if (null >= 0) close(null);
+#endif
+    }
+    ~QuietStderr() {
+#if !defined(__EMSCRIPTEN__)
+        if (saved_ < 0) return;
+        std::fflush(stderr);
+        dup2(saved_, STDERR_FILENO);
+        close(saved_);
+#endif
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+private:
+    int saved_ = -1;
+};
+
 }  // namespace
 
 MixerAudio::MixerAudio(MixerAudioSettings settings) : settings_(settings) {}
@@ -63,6 +98,16 @@ std::string MixerAudio::ClipAsset(const std::string& clip) {
 
 bool MixerAudio::Open() {
     if (open_) return true;
+    if (!OpenDevice()) return false;
+    open_ = true;
+    notice_.clear();
+    Mix_AllocateChannels(settings_.channels);
+    LoadFolder();
+    return true;
+}
+
+bool MixerAudio::OpenDevice() {
+    QuietStderr quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         notice_ = std::string("no audio output (") + SDL_GetError() + "): the game plays without sound";
         return false;
@@ -73,10 +118,6 @@ bool MixerAudio::Open() {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
-    open_ = true;
-    notice_.clear();
-    Mix_AllocateChannels(settings_.channels);
-    LoadFolder();
     return true;
 }
 

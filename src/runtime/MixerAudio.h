@@ -57,6 +57,8 @@ public:
     static std::string ClipAsset(const std::string& clip);
 
 private:
+    // Opens the audio device (the subsystem, then the mixer); false with notice_ set.
+    bool OpenDevice();
     void LoadFolder();
     Mix_Chunk* Chunk(const std::string& clip);
     Mix_Chunk* Load(const std::string& clip);
