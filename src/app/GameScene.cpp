@@ -16,6 +16,7 @@
 #include "pages/GamePassPage.h"
 #include "pages/GameSurpriseGiftPage.h"
 #include "pages/PageManager.h"
+#include "pages/PageView3D.h"
 #include "pages/SettingPage.h"
 #include "pages/UiKit.h"
 #include "progress/PieceTemplateCheck.h"
@@ -148,6 +149,8 @@ void BuildCameraRig(rt::Scene& scene, GameSceneParts& parts) {
     cameraNode->SetLocalEulerAngles(rt::Vec3(kCameraPitch, 0.0f, 0.0f));
     parts.camera = cameraNode->AddComponent<rt::Camera>();
     parts.camera->fieldOfView = kCameraFieldOfView;
+    // The pages' 3D views have cameras of their own.
+    parts.camera->cullingMask = ~PageView3D::kLayerMask;
     cameraNode->AddComponent<CameraAutoFix>();
     scene.SetMainCamera(parts.camera);
 

@@ -300,6 +300,7 @@ void GlRenderer::Render(Scene& scene, const Camera& camera) {
     eye_ = camera.GetNode().Position();
     forward_ = camera.GetNode().Rotation() * Vec3(0.0f, 0.0f, 1.0f);
     light_ = nullptr;
+    lightDrawn_ = false;
     environment_ = nullptr;
     for (auto& batch : batches_) {
         batch.opaque.clear();
@@ -354,7 +355,11 @@ void GlRenderer::CollectDraws(const Node& node, const Camera& camera) {
         } else if (auto* effect = dynamic_cast<const ParticleEffect*>(component)) {
             if (drawn && effect->IsPlaying()) AddParticles(*effect);
         } else if (auto* light = dynamic_cast<const Light*>(component)) {
-            if (!light_) light_ = light;
+            // A light on a layer the camera draws (a page's 3D view brings its own) goes first.
+            if (!light_ || (drawn && !lightDrawn_)) {
+                light_ = light;
+                lightDrawn_ = drawn;
+            }
         } else if (auto* environment = dynamic_cast<const Environment*>(component)) {
             if (!environment_) environment_ = environment;
         }

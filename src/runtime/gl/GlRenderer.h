@@ -163,6 +163,7 @@ private:
     Vec3 eye_{0.0f};
     Vec3 forward_{0.0f, 0.0f, 1.0f};
     const Light* light_ = nullptr;
+    bool lightDrawn_ = false;  // light_ is on a layer the camera draws
     const Environment* environment_ = nullptr;
 };
 
