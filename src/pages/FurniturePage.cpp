@@ -46,7 +46,7 @@ constexpr float kBoardTop = 70.0f;
 constexpr float kBoardBottom = 110.0f;
 constexpr float kHeaderHeight = 540.0f;
 constexpr float kListBottom = 24.0f;
-const Vec2 kButtonSize{430.0f, 150.0f};
+const Vec2 kButtonSize{400.0f, 150.0f};
 constexpr float kBarWidth = 640.0f;
 
 // The list's scroll view; a drag that goes more across than along slides the board instead, so
