@@ -8,8 +8,9 @@
 //
 // The page's UI states (contentAnimator): "FurnitureGiftPageObtain" shows the video offer,
 // "FurnitureGiftPageVideoObtain" the piece without it, "FurnitureGiftVideoComplete" the second
-// box opening. The 3D view draws layer PageView3D::kLayer through a camera of its own
-// (giftCamera), switched on at the opening and off at the closing.
+// box opening. The name below the piece is that of the piece on show. The 3D view draws layer
+// PageView3D::kLayer through a camera of its own (giftCamera), switched on at the opening and off at the
+// closing.
 //
 // Buttons (node names): closeBtn, videoBtn (its loading badge "LoadRewardAd", shown while the
 // offered video is not ready). Texts: nameText.

@@ -10,6 +10,7 @@
 #include "pages/FurnitureGiftPage.h"
 #include "pages/FurnitureImg.h"
 #include "pages/FurniturePictures.h"
+#include "pages/PageCanvas.h"
 #include "pages/PageManager.h"
 #include "pages/UiKit.h"
 #include "progress/ApplicationModel.h"
@@ -26,6 +27,7 @@
 #include "runtime/ui/Mask.h"
 #include "runtime/ui/RectTransform.h"
 #include "runtime/ui/ScrollRect.h"
+#include "runtime/ui/UiPrefabs.h"
 #include "scene/GameAudioManager.h"
 #include "util/UITouch.h"
 
@@ -35,7 +37,6 @@ using rt::Vec2;
 using rt::Vec3;
 using rt::Vec4;
 
-constexpr int kPrimaryButton = 0;
 const std::string kGameType = "default";
 const std::string kVideoPlacement = "extra_coin";
 const std::string kMute = "mute";
@@ -124,6 +125,7 @@ void FurniturePage::Unsubscribe() {
 // ---- widgets ----
 
 void FurniturePage::BuildContent() {
+    rt::ui::RegisterPrefabComponents();
     FurnitureImg::RegisterComponent();
     furnitureImgTemplate = &rt::Assets::LoadPrefab(FurnitureImg::kTemplate);
     furnitureAtlas = FurniturePictures::kAtlas;
@@ -386,9 +388,7 @@ int FurniturePage::ChangeProcress() {
 // ---- opening and closing ----
 
 float FurniturePage::CanvasWidth() const {
-    const auto* rect = content->GetComponent<rt::RectTransform>();
-    const rt::Canvas* canvas = rect ? rect->GetCanvas() : nullptr;
-    return canvas ? canvas->Size().x : static_cast<float>(rt::Screen::Width());
+    return PageCanvas::Width(*content);
 }
 
 void FurniturePage::SetBoardX(float x) {
@@ -413,6 +413,10 @@ void FurniturePage::KillButtonTweens(rt::Node& button) {
 
 void FurniturePage::Open() {
     if (IsOpen()) return;
+    // A slide-out cut short by a closing from elsewhere must not close this opening.
+    rt::TweenManager& tweens = GetScene()->Tweens();
+    tweens.KillTarget(*boardRoot);
+    tweens.KillTarget(*bg);
     const float width = CanvasWidth();
     SetBoardX(width + kOffscreenMargin);
     bg->SetAlpha(0.0f);
@@ -558,12 +562,7 @@ void FurniturePage::OnFurnitureUnLockEvent(int furnitureIndex) {
 // ---- sliding the board ----
 
 bool FurniturePage::HeldPointer(Vec2& canvasPoint) const {
-    if (!rt::Input::GetMouseButton(kPrimaryButton)) return false;
-    const Vec2 screen(rt::Input::MousePosition());
-    const auto* rect = content->GetComponent<rt::RectTransform>();
-    const rt::Canvas* canvas = rect ? rect->GetCanvas() : nullptr;
-    canvasPoint = canvas ? canvas->ScreenToCanvas(screen) : screen;
-    return true;
+    return PageCanvas::HeldPointer(*content, canvasPoint);
 }
 
 // The slide is measured from where the finger went down (a drag begins only once the finger

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "ScenarioJson.h"
 #include "app/ScenarioRunner.h"
 #include "core/GameManager.h"
 #include "pages/FurnitureGiftPage.h"
@@ -40,31 +41,14 @@ class FurniturePagesTest : public ::testing::Test {
 protected:
     explicit FurniturePagesTest(GameOptions options = {}) : runner(options) {}
 
-    Json Run(const std::string& lines) {
-        std::istringstream in(lines + "\ndump\n");
-        std::ostringstream out;
-        int number = 0;
-        for (std::string line; std::getline(in, line);) runner.ExecuteLine(line, out, ++number);
-        std::string last;
-        std::istringstream dumps(out.str());
-        for (std::string line; std::getline(dumps, line);) last = line;
-        return Json::parse(last);
-    }
+    Json Run(const std::string& lines) { return scenariotest::Run(runner, lines); }
     // The book open with `coins`, slid in.
     Json OpenBook(int coins) {
         return Run("set userMoneyCount " + std::to_string(coins) + "\nstart\npress FurnitureBtn\nwait 0.6");
     }
-    static Json PageIn(const Json& dump, const std::string& page) {
-        for (const Json& p : dump["ui"])
-            if (p["page"] == page) return p;
-        return Json();
-    }
+    static Json PageIn(const Json& dump, const std::string& page) { return scenariotest::PageIn(dump, page); }
     static Json ButtonIn(const Json& dump, const std::string& page, const std::string& name) {
-        const Json shown = PageIn(dump, page);
-        if (shown.is_null()) return Json();
-        for (const Json& b : shown["buttons"])
-            if (b["name"] == name) return b;
-        return Json();
+        return scenariotest::ButtonIn(dump, page, name);
     }
     static std::vector<std::string> EventNames(const Json& dump) {
         std::vector<std::string> names;
