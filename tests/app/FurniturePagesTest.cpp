@@ -319,6 +319,17 @@ TEST_F(FurniturePagesTest, ASlidePastOneFiftyClosesTheBookWithoutWaitingForRelea
     Run("pointer up");
 }
 
+// A drag that starts on the dim beside the board slides the board out when it ends.
+TEST_F(FurniturePagesTest, ADragBesideTheBoardClosesTheBookAtItsEnd) {
+    OpenBook(0);
+    Run("pointer down 300 1265\npointer move 320 1265\npointer move 340 1265");
+    EXPECT_TRUE(Book().IsOpen());
+    EXPECT_NEAR(BoardX(), 0.0f, 1e-3f) << "the dim's drag does not move the board";
+    const Json out = Run("pointer up\nwait 0.6");
+    EXPECT_FALSE(Book().IsOpen());
+    EXPECT_EQ(out["level"]["lockCnt"], 0);
+}
+
 // A drag along the list scrolls it, and the list glides on after the release.
 TEST_F(FurniturePagesTest, TheListScrollsAndGlidesOn) {
     OpenBook(0);
@@ -356,6 +367,24 @@ TEST_F(BookWithoutAdsTest, VideoButtonsKeepTheirBadgeAndBuyingStillWorks) {
     const Json back = Run("press closeBtn\nwait 0.2\npress CloseBtn\nwait 0.6");
     EXPECT_FALSE(Book().IsOpen());
     EXPECT_EQ(back["level"]["lockCnt"], 0);
+}
+
+class BookLoadingAdsTest : public FurniturePagesTest {
+protected:
+    BookLoadingAdsTest() : FurniturePagesTest(WithAds(AdFill::Loading)) {}
+};
+
+// The badge shows until the video has loaded (3 s after the start of the run; the book opens
+// at 2.2 s), found by the silent polls.
+TEST_F(BookLoadingAdsTest, TheBadgeGoesOnceAVideoIsReady) {
+    const Json open = OpenBook(0);
+    EXPECT_TRUE(Book().obtainMoneyVideoBtnLoadReward->ActiveSelf());
+    const Json waiting = Run("wait 0.5");
+    EXPECT_TRUE(Book().obtainMoneyVideoBtnLoadReward->ActiveSelf());
+    EXPECT_TRUE(waiting["events"].empty()) << "polls are silent";
+    Run("wait 1");
+    EXPECT_FALSE(Book().obtainMoneyVideoBtnLoadReward->ActiveSelf());
+    EXPECT_TRUE(Book().videoLoadRewardReady);
 }
 
 class GiftSkippedVideoTest : public FurniturePagesTest {
