@@ -178,9 +178,10 @@ void FurnitureGiftPage::OpenBox() {
     rt::Node& box = giftBoxAnimator->GetNode();
     box.SetActive(true);
     giftView->ResetTurn();
-    giftView->Frame(box);
     Pages().Audio().PlayGift();
+    // Framed in the clip's first pose, the lid shut.
     giftBoxAnimator->Play(kBoxClip);
+    giftView->Frame(box);
 }
 
 void FurnitureGiftPage::Reveal() {

@@ -15,6 +15,7 @@
 #include "pages/PageManager.h"
 #include "pages/PageView3D.h"
 #include "progress/ApplicationModel.h"
+#include "runtime/Animator.h"
 #include "runtime/Node.h"
 #include "runtime/ui/Button.h"
 #include "runtime/ui/RectTransform.h"
@@ -167,9 +168,15 @@ TEST_F(FurniturePagesTest, TheSecondPieceIsKeptWhenTheVideoEndsEvenIfThePageIsLe
 
 TEST_F(FurniturePagesTest, AWatchedVideoOpensASecondBoxWithTheSecondPiece) {
     OpenBook(500);
-    Run("press obtainFurnitureBtn\nwait 1.6");
+    Run("press obtainFurnitureBtn");
+    const rt::Vec3 firstBoxView = Gift().giftCamera->Position();
+    Run("wait 1.6");
     const int offered = Gift().rewardFurnitureIdx;
-    const Json second = Run("press videoBtn\nwait 1.1\nwait 1.6");
+    Run("press videoBtn\nwait 1.1");
+    ASSERT_TRUE(Gift().giftBoxAnimator->IsPlaying());
+    const rt::Vec3 secondBoxView = Gift().giftCamera->Position();
+    EXPECT_NEAR(glm::distance(secondBoxView, firstBoxView), 0.0f, 1e-3f) << "the box framed shut both times";
+    const Json second = Run("wait 1.6");
     EXPECT_EQ(second["ui"][0]["texts"]["nameText"], ApplicationModel::furnitureList[offered]);
     ASSERT_EQ(Gift().rewardFurnitureRoot->ChildCount(), 1u);
     EXPECT_EQ(Gift().rewardFurnitureRoot->Child(0)->Name(), ApplicationModel::furnitureList[offered]);
