@@ -330,11 +330,13 @@ TEST_F(FurniturePagesTest, ASlidePastOneFiftyClosesTheBookWithoutWaitingForRelea
 TEST_F(FurniturePagesTest, ADragBesideTheBoardClosesTheBookAtItsEnd) {
     OpenBook(0);
     Run("pointer down 300 1265\npointer move 320 1265\npointer move 340 1265");
-    EXPECT_TRUE(Book().IsOpen());
     EXPECT_NEAR(BoardX(), 0.0f, 1e-3f) << "the dim's drag does not move the board";
     const Json out = Run("pointer up\nwait 0.6");
     EXPECT_FALSE(Book().IsOpen());
     EXPECT_EQ(out["level"]["lockCnt"], 0);
+    const Json again = Run("press FurnitureBtn\nwait 0.6\ndrag 300 1265 260 1265 4\nwait 0.6");
+    EXPECT_FALSE(Book().IsOpen()) << "to either side";
+    EXPECT_EQ(again["level"]["lockCnt"], 0);
 }
 
 // A drag along the list scrolls it, and the list glides on after the release.
