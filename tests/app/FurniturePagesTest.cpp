@@ -396,12 +396,12 @@ TEST_F(BookLoadingAdsTest, TheBadgeGoesOnceAVideoIsReady) {
     EXPECT_TRUE(Book().videoLoadRewardReady);
 }
 
-class GiftSkippedVideoTest : public FurniturePagesTest {
+class SkippedVideoTest : public FurniturePagesTest {
 protected:
-    GiftSkippedVideoTest() : FurniturePagesTest(WithAds(AdFill::Ready, RewardOutcome::Skipped)) {}
+    SkippedVideoTest() : FurniturePagesTest(WithAds(AdFill::Ready, RewardOutcome::Skipped)) {}
 };
 
-TEST_F(GiftSkippedVideoTest, ASkippedVideoKeepsTheFirstPieceAndThePageClosable) {
+TEST_F(SkippedVideoTest, ASkippedVideoKeepsTheFirstPieceAndThePageClosable) {
     OpenBook(500);
     Run("press obtainFurnitureBtn\nwait 1.6");
     const Json skipped = Run("press videoBtn\nwait 1.5");
@@ -410,6 +410,16 @@ TEST_F(GiftSkippedVideoTest, ASkippedVideoKeepsTheFirstPieceAndThePageClosable) 
     EXPECT_TRUE(ButtonIn(skipped, "FurnitureGiftPage", "closeBtn")["interactable"]);
     Run("press closeBtn");
     EXPECT_FALSE(Gift().IsOpen());
+}
+
+TEST_F(SkippedVideoTest, ASkippedVideoInTheBookGivesNoCoinsAndFreesTheButtons) {
+    OpenBook(100);
+    const Json skipped = Run("press obtainMoneyVideoBtn\nwait 1.5\nwait 2");
+    EXPECT_EQ(skipped["store"]["userMoneyCount"], 100);
+    EXPECT_TRUE(ButtonIn(skipped, "FurniturePage", "obtainMoneyVideoBtn")["interactable"]);
+    EXPECT_TRUE(ButtonIn(skipped, "FurniturePage", "obtainFurnitureBtn")["interactable"]);
+    EXPECT_EQ(EventNames(skipped), std::vector<std::string>{"game_video_button_click"})
+        << "no coins reported";
 }
 
 // ---- the list's layout ----
