@@ -16,6 +16,7 @@
 #include "pages/GamePassPage.h"
 #include "pages/GameSurpriseGiftPage.h"
 #include "pages/PageManager.h"
+#include "pages/PageView3D.h"
 #include "pages/SettingPage.h"
 #include "pages/UiKit.h"
 #include "progress/PieceTemplateCheck.h"
@@ -50,6 +51,8 @@ constexpr int kHudOrder = 0;
 constexpr int kCaptionOrder = 10;
 constexpr int kBoardPageOrder = 20;
 constexpr int kRewardPageOrder = 30;
+// The book opens from the HUD and over the level-complete page; the gift page opens over it.
+constexpr int kBookPageOrder = 32;
 constexpr int kGiftPageOrder = 35;
 constexpr int kCoinFlightOrder = 40;
 constexpr int kAdBreakOrder = 50;
@@ -150,6 +153,8 @@ void BuildCameraRig(rt::Scene& scene, GameSceneParts& parts) {
     cameraNode->SetLocalEulerAngles(rt::Vec3(kCameraPitch, 0.0f, 0.0f));
     parts.camera = cameraNode->AddComponent<rt::Camera>();
     parts.camera->fieldOfView = kCameraFieldOfView;
+    // The pages' 3D views have cameras of their own.
+    parts.camera->cullingMask = ~PageView3D::kLayerMask;
     cameraNode->AddComponent<CameraAutoFix>();
     scene.SetMainCamera(parts.camera);
 
@@ -242,7 +247,7 @@ void BuildPages(rt::Node& canvas, GameSceneParts& parts) {
     manager->gamePage->uiCamera = parts.uiCamera;
     manager->settingPage = AddPage<SettingPage>(*pages, "SettingPage", kBoardPageOrder);
     manager->gamePassPage = AddPage<GamePassPage>(*pages, "GamePassPage", kRewardPageOrder);
-    manager->furniturePage = AddPage<FurniturePage>(*pages, "FurniturePage", kBoardPageOrder);
+    manager->furniturePage = AddPage<FurniturePage>(*pages, "FurniturePage", kBookPageOrder);
     manager->flyCoin = AddPage<FlyCoinManager>(*pages, "FlyCoin", kCoinFlightOrder);
     manager->furnitureGiftPage = AddPage<FurnitureGiftPage>(*pages, "FurnitureGiftPage", kGiftPageOrder);
     manager->surpriseGiftPage = AddPage<GameSurpriseGiftPage>(*pages, "SurpriseGiftPage", kRewardPageOrder);

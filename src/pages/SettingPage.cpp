@@ -1,5 +1,6 @@
 #include "pages/SettingPage.h"
 
+#include "pages/PageCanvas.h"
 #include "pages/PageManager.h"
 #include "pages/UiKit.h"
 #include "progress/ApplicationModel.h"
@@ -19,7 +20,6 @@ namespace {
 using rt::Vec2;
 using rt::Vec4;
 
-constexpr int kPrimaryButton = 0;
 const Vec2 kPanelSize{900.0f, 800.0f};
 const Vec2 kRowSize{760.0f, 170.0f};
 
@@ -93,9 +93,7 @@ void SettingPage::BuildPanel(rt::Node& panel) {
 }
 
 float SettingPage::CanvasWidth() const {
-    const auto* rect = content->GetComponent<rt::RectTransform>();
-    const rt::Canvas* canvas = rect ? rect->GetCanvas() : nullptr;
-    return canvas ? canvas->Size().x : static_cast<float>(rt::Screen::Width());
+    return PageCanvas::Width(*content);
 }
 
 float SettingPage::ClosedX() const {
@@ -159,12 +157,7 @@ void SettingPage::OnCloseBtnClick() {
 }
 
 bool SettingPage::HeldPointer(Vec2& canvasPoint) const {
-    if (!rt::Input::GetMouseButton(kPrimaryButton)) return false;
-    const Vec2 screen(rt::Input::MousePosition());
-    const auto* rect = content->GetComponent<rt::RectTransform>();
-    const rt::Canvas* canvas = rect ? rect->GetCanvas() : nullptr;
-    canvasPoint = canvas ? canvas->ScreenToCanvas(screen) : screen;
-    return true;
+    return PageCanvas::HeldPointer(*content, canvasPoint);
 }
 
 // The drag is measured from where the finger went down (a drag begins only once the finger has

@@ -1,7 +1,8 @@
 #pragma once
-// The scene's directional light: it shines along its node's forward axis (+z). The renderer
-// uses the first enabled light on an active node, or a warm light from above and behind the
-// viewer's left shoulder when the scene has none.
+// The scene's directional light: it shines along its node's forward axis (+z). A camera is lit
+// by the first enabled light on an active node whose layer it draws, else by the first enabled
+// light on an active node, or by a warm light from above and behind the viewer's left shoulder
+// when the scene has none.
 #include "runtime/Component.h"
 #include "runtime/Math.h"
 

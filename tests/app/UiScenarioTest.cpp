@@ -5,6 +5,7 @@
 #include <sstream>
 #include <string>
 
+#include "ScenarioJson.h"
 #include "app/ScenarioRunner.h"
 #include "core/GameManager.h"
 #include "pages/GamePage.h"
@@ -25,27 +26,10 @@ constexpr float kPixelsPerUnit = 720.0f / 1080.0f;
 class UiScenarioTest : public ::testing::Test {
 protected:
     // Runs script lines, then dumps.
-    Json Run(const std::string& lines) {
-        std::istringstream in(lines + "\ndump\n");
-        std::ostringstream out;
-        int number = 0;
-        for (std::string line; std::getline(in, line);) runner.ExecuteLine(line, out, ++number);
-        std::string last;
-        std::istringstream dumps(out.str());
-        for (std::string line; std::getline(dumps, line);) last = line;
-        return Json::parse(last);
-    }
-    static Json PageIn(const Json& dump, const std::string& page) {
-        for (const Json& p : dump["ui"])
-            if (p["page"] == page) return p;
-        return Json();
-    }
+    Json Run(const std::string& lines) { return scenariotest::Run(runner, lines); }
+    static Json PageIn(const Json& dump, const std::string& page) { return scenariotest::PageIn(dump, page); }
     static Json ButtonIn(const Json& dump, const std::string& page, const std::string& name) {
-        const Json shown = PageIn(dump, page);
-        if (shown.is_null()) return Json();
-        for (const Json& b : shown["buttons"])
-            if (b["name"] == name) return b;
-        return Json();
+        return scenariotest::ButtonIn(dump, page, name);
     }
     static Vec2 Centre(const Json& button) {
         const Json& r = button["rect"];

@@ -26,11 +26,12 @@ protected:
     }
 
     // The game at `width` x `height`, every frame drawn.
-    void Open(int width, int height) {
+    void Open(int width, int height, AdFill ads = AdFill::Ready) {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         GameOptions options;
         options.screenWidth = width;
         options.screenHeight = height;
+        options.ads = ads;
         rt::Platform platform;
         display = std::make_unique<GameDisplay>(platform, DisplayOptions{width, height});
         runner = std::make_unique<ScenarioRunner>(options, std::move(platform));

@@ -22,6 +22,7 @@
 #include "pages/GameSurpriseGiftPage.h"
 #include "pages/PageManager.h"
 #include "pages/SettingPage.h"
+#include "progress/ApplicationModel.h"
 #include "progress/UserDataModel.h"
 #include "runtime/Animator.h"
 #include "runtime/Graphic.h"
@@ -137,6 +138,7 @@ TEST_F(PagesTest, APageOverTheBoardHoldsTheLockUntilItHasClosed) {
     animated->content = scene->CreateNode("Content", node);
     animated->content->SetActive(false);
     animated->SetRegistry(*manager);
+    animated->BuildContent();
     animated->Open();
     animated->Close();
     Step(scenetest::Frames(0.5f) - 1);
@@ -186,7 +188,15 @@ protected:
         PagesTest::SetUp();
         manager->gamePassPage = MakePage<GamePassPage>("ChainPassPage");
         manager->surpriseGiftPage = MakePage<GameSurpriseGiftPage>("ChainGiftPage");
+        // The furniture gift page opens only while a piece is locked (a new player owns four).
+        catalogue_ = ApplicationModel::furnitureList;
+        ApplicationModel::furnitureList = {"Sofa", "Armchair", "Bookshelf", "Dining Table", "Chair", "Bed"};
     }
+    void TearDown() override {
+        ApplicationModel::furnitureList = catalogue_;
+        PagesTest::TearDown();
+    }
+    std::vector<std::string> catalogue_;
 
 public:
     template <class Page>
@@ -234,7 +244,7 @@ INSTANTIATE_TEST_SUITE_P(
         PageConventionTest::Case<SettingPage>("SettingPage", "", true),
         PageConventionTest::Case<FurniturePage>("FurniturePage", "furniturePageTween", true),
         PageConventionTest::Case<FlyCoinManager>("FlyCoinManager", "", false),
-        PageConventionTest::Case<FurnitureGiftPage>("FurnitureGiftPage", "", false),
+        PageConventionTest::Case<FurnitureGiftPage>("FurnitureGiftPage", "furnitureGiftPage", false),
         PageConventionTest::Case<GamePage>("GamePage", "", false)),
     scenetest::CaseName<::testing::TestParamInfo<PageCase>>);
 

@@ -346,6 +346,7 @@ void GlRenderer::Render(Scene& scene, const Camera& camera) {
                          ? viewHeight / (2.0f * std::max(camera.orthographicSize, 1e-6f))
                          : viewHeight / (2.0f * std::tan(camera.fieldOfView * 0.5f * kDeg2Rad));
     light_ = nullptr;
+    lightDrawn_ = false;
     environment_ = nullptr;
     placements_.clear();
     opaque_.clear();
@@ -405,7 +406,11 @@ void GlRenderer::CollectDraws(const Node& node, const Camera& camera) {
         } else if (auto* effect = dynamic_cast<const ParticleEffect*>(component)) {
             if (drawn && effect->IsPlaying()) AddParticles(*effect);
         } else if (auto* light = dynamic_cast<const Light*>(component)) {
-            if (!light_) light_ = light;
+            // A light on a layer the camera draws (a page's 3D view brings its own) goes first.
+            if (!light_ || (drawn && !lightDrawn_)) {
+                light_ = light;
+                lightDrawn_ = drawn;
+            }
         } else if (auto* environment = dynamic_cast<const Environment*>(component)) {
             if (!environment_) environment_ = environment;
         }

@@ -200,6 +200,7 @@ private:
     float pixelsPerUnit_ = 1.0f;  // at a view depth of 1 (at any depth when orthographic)
     bool orthographic_ = false;
     const Light* light_ = nullptr;
+    bool lightDrawn_ = false;  // light_ is on a layer the camera draws
     const Environment* environment_ = nullptr;
 };
 
