@@ -148,6 +148,7 @@ void BuildCameraRig(rt::Scene& scene, GameSceneParts& parts) {
     cameraNode->SetLocalEulerAngles(rt::Vec3(kCameraPitch, 0.0f, 0.0f));
     parts.camera = cameraNode->AddComponent<rt::Camera>();
     parts.camera->fieldOfView = kCameraFieldOfView;
+    parts.camera->cullingMask = ~(1u << GamePassPage::kCarViewLayer);
     cameraNode->AddComponent<CameraAutoFix>();
     scene.SetMainCamera(parts.camera);
 

@@ -41,15 +41,14 @@ bool Shown(const rt::Node* node) {
     return node && node->ActiveInHierarchy();
 }
 
-// The skin being filled, or nothing when every skin is owned (or the stored index names none).
-std::optional<std::string> TargetSkin() {
+}  // namespace
+
+std::optional<std::string> GamePassPage::TargetSkin() {
     const std::int32_t index = PlayerProgress().CurrentWillUnlockCarSkinIdx();
     const auto& names = ApplicationModel::CarSkinNameList;
     if (index < 0 || index >= static_cast<std::int32_t>(names.size())) return std::nullopt;
     return names[static_cast<std::size_t>(index)];
 }
-
-}  // namespace
 
 rt::Button* GamePassPage::ButtonOf(const rt::Node* node) {
     return node ? node->GetComponent<rt::Button>() : nullptr;
@@ -212,10 +211,12 @@ void GamePassPage::ScheduleCompleteOption() {
     scheduleCompleteLoseItBtn->SetActive(true);
     scheduleCompleteClaimBtn->SetActive(false);
 
-    PageTweens::Entrance(*scheduleCompleteVideoBtn, kSkinButtonGrow, kSkinButtonSettle, kTweenId, kSkinButtonDelay)
+    PageTweens::Entrance(*scheduleCompleteVideoBtn, kSkinButtonGrow, kSkinButtonSettle, kTweenId,
+                         kSkinButtonDelay)
         ->OnComplete([this] {
             PageTweens::Pulse(*scheduleCompleteVideoBtn, kTweenId);
-            PageTweens::ScaleTo(*scheduleCompleteLoseItBtn, 1.0f, kSecondChoiceSeconds, kTweenId, kSecondChoiceDelay);
+            PageTweens::ScaleTo(*scheduleCompleteLoseItBtn, 1.0f, kSecondChoiceSeconds, kTweenId,
+                                kSecondChoiceDelay);
         });
     SetPressable(scheduleCompleteVideoBtn, true);
     SetPressable(scheduleCompleteLoseItBtn, true);
@@ -264,7 +265,8 @@ void GamePassPage::ShowOtainCarVideoCompleteOption() {
     scheduleCompleteVideoBtn->SetActive(false);
     scheduleCompleteLoseItBtn->SetActive(false);
     scheduleCompleteClaimBtn->SetActive(true);
-    PageTweens::Entrance(*scheduleCompleteClaimBtn, kSkinButtonGrow, kSkinButtonSettle, kTweenId, kSkinButtonDelay)
+    PageTweens::Entrance(*scheduleCompleteClaimBtn, kSkinButtonGrow, kSkinButtonSettle, kTweenId,
+                         kSkinButtonDelay)
         ->OnComplete([this] { PageTweens::Pulse(*scheduleCompleteClaimBtn, kTweenId); });
 }
 
@@ -298,7 +300,8 @@ rt::Routine GamePassPage::ShowPassGroupBouseUI() {
     PageTweens::Entrance(*passGroupRewardMoney, 0.4f, 0.4f, kTweenId);
     PageTweens::Entrance(*passGroupBounsVideoCollectBtn, 0.5f, 0.4f, kTweenId)->OnComplete([this] {
         PageTweens::Pulse(*passGroupBounsVideoCollectBtn, kTweenId);
-        PageTweens::ScaleTo(*passGroupBounsNoThanksBtn, 1.0f, kSecondChoiceSeconds, kTweenId, kSecondChoiceDelay);
+        PageTweens::ScaleTo(*passGroupBounsNoThanksBtn, 1.0f, kSecondChoiceSeconds, kTweenId,
+                            kSecondChoiceDelay);
     });
 
     rt::Node* marker = RewardVideo::LoadMarker(*passGroupBounsVideoCollectBtn);

@@ -17,6 +17,7 @@
 // passGroupBounsVideoCollectBtn, passGroupBounsNoThanksBtn, scheduleCompleteVideoBtn,
 // scheduleCompleteLoseItBtn, scheduleCompleteClaimBtn.
 // Texts: titleMoney, passGroupRewardMoneyText, carNameText, progressText.
+#include <optional>
 #include <string>
 
 #include "core/vocab/EnumModel.h"
@@ -43,6 +44,8 @@ public:
     static inline const std::string kTweenId = "showGamePassPage";
     static inline const std::string kCarGroupFolder = "Prefabs/PassPageCarGroup/";
     static inline const std::string kCarTableTemplate = "Prefabs/Pages/CarTable";
+    // The render layer of the turntable's 3D view: only the page's camera draws it.
+    static constexpr int kCarViewLayer = 8;
 
     GamePassPage() : BasePage({.name = "GamePassPage", .tweenId = kTweenId}) {}
 
@@ -75,6 +78,8 @@ public:
     void ScheduleCompleteOption();
     void ShowOtainCarVideoCompleteOption();
 
+    // The skin being filled, or nothing when every skin is owned (or the stored index names none).
+    static std::optional<std::string> TargetSkin();
     // The button on a "scene object with a button" field.
     static rt::Button* ButtonOf(const rt::Node* node);
 
@@ -116,6 +121,7 @@ protected:
 private:
     void BuildTitle(rt::Node& root);
     void BuildSkin(rt::Node& root);
+    void BuildCarView(rt::Node& root);
     void BuildBonus(rt::Node& root);
     void BuildPassGroup(rt::Node& root);
     void BuildScheduleComplete(rt::Node& root);

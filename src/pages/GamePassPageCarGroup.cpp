@@ -62,16 +62,6 @@ rt::Node& GamePassPageCarGroup::Part(const char* name) const {
 }
 
 void GamePassPageCarGroup::Awake() {
-    carOutLine = Require<rt::Image>(Part("carOutLine"), "image");
-    carWater = Require<rt::Image>(Part("carWater"), "image");
-    scaleGroup = &Part("scaleGroup");
-    scaleGroupWater = &Part("scaleGroupWater");
-    scaleGroupOutLine = &Part("scaleGroupOutLine");
-    carImage = &Part("carImage");
-    Require<rt::Graphic>(*carImage, "picture");
-    carNameBg = Require<rt::Image>(Part("carNameBg"), "image");
-    carNameText = Require<rt::Text>(Part("carNameText"), "text");
-    progressText = Require<rt::Text>(Part("progressText"), "text");
     carWarterButtomLocalPosition = ReadVector(params_, "carWarterButtomLocalPosition");
     carWaterTopLocalPosition = ReadVector(params_, "carWaterTopLocalPosition");
 
@@ -79,7 +69,8 @@ void GamePassPageCarGroup::Awake() {
     _animator->playOnEnable = false;
     if (params_.contains("clips")) {
         const nlohmann::json& clips = params_["clips"];
-        if (!clips.is_array()) throw rt::AssetError("GamePassPageCarGroup: \"clips\" must be a list of clips");
+        if (!clips.is_array())
+            throw rt::AssetError("GamePassPageCarGroup: \"clips\" must be a list of clips");
         for (const nlohmann::json& clip : clips) {
             try {
                 _animator->AddClip(rt::ClipFromJson(clip.dump(), "GamePassPageCarGroup clip"));
@@ -90,7 +81,22 @@ void GamePassPageCarGroup::Awake() {
     }
 }
 
+void GamePassPageCarGroup::BindParts() {
+    if (progressText) return;
+    carOutLine = Require<rt::Image>(Part("carOutLine"), "image");
+    carWater = Require<rt::Image>(Part("carWater"), "image");
+    scaleGroup = &Part("scaleGroup");
+    scaleGroupWater = &Part("scaleGroupWater");
+    scaleGroupOutLine = &Part("scaleGroupOutLine");
+    carImage = &Part("carImage");
+    Require<rt::Graphic>(*carImage, "picture");
+    carNameBg = Require<rt::Image>(Part("carNameBg"), "image");
+    carNameText = Require<rt::Text>(Part("carNameText"), "text");
+    progressText = Require<rt::Text>(Part("progressText"), "text");
+}
+
 void GamePassPageCarGroup::OnEnable() {
+    BindParts();
     if (_animator && _animator->HasClip(kShowClip)) _animator->Play(kShowClip);
 }
 
@@ -100,11 +106,13 @@ rt::Vec3 GamePassPageCarGroup::WaterPosition(int percent) const {
 }
 
 void GamePassPageCarGroup::ShowPercent(int percent) {
+    BindParts();
     carWater->GetNode().SetLocalPosition(WaterPosition(percent));
     progressText->text = PercentText(percent);
 }
 
 void GamePassPageCarGroup::Init(const std::string& name) {
+    BindParts();
     GetNode().SetLocalPosition(kWidgetPosition);
     carName = name;
     carNameText->text = name;
@@ -129,7 +137,8 @@ rt::Routine GamePassPageCarGroup::ChangeSkinSchedule(std::function<void()> callb
     int singleAdd = 1;
     if (increase > kMaxTicks) {
         count = kMaxTicks;
-        singleAdd = static_cast<int>(std::trunc(static_cast<float>(increase) / static_cast<float>(kMaxTicks)));
+        singleAdd =
+            static_cast<int>(std::trunc(static_cast<float>(increase) / static_cast<float>(kMaxTicks)));
     }
     while (count > 0) {
         currentPrecent += singleAdd;
@@ -143,6 +152,7 @@ rt::Routine GamePassPageCarGroup::ChangeSkinSchedule(std::function<void()> callb
 }
 
 void GamePassPageCarGroup::SkinScheduleCompleteOption() {
+    BindParts();
     carOutLine->GetNode().SetActive(false);
     scaleGroup->SetActive(true);
     if (_animator && _animator->HasClip(kScaleShowClip)) _animator->Play(kScaleShowClip);

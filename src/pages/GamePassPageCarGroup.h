@@ -44,7 +44,10 @@ public:
     // Makes "GamePassPageCarGroup" known to prefabs; safe to call more than once.
     static void RegisterComponent();
 
-    void Awake() override;  // finds the parts and reads the params
+    void Awake() override;  // reads the params and the clips
+    // Finds the parts, once: the first time the widget is enabled or used (a prefab adds the
+    // root's components before its children's, so they are not there yet in Awake).
+    void BindParts();
     void OnEnable() override;
 
     void Init(const std::string& carName);

@@ -20,7 +20,8 @@ void GamePassPageCarTable::RegisterComponent() {
 rt::Node& GamePassPageCarTable::Part(const char* field) const {
     const std::string path = params_.value(field, std::string());
     rt::Node* part = path.empty() ? &GetNode() : GetNode().Find(path);
-    if (!part) throw rt::AssetError(std::string("GamePassPageCarTable: no part \"") + path + "\" for " + field);
+    if (!part)
+        throw rt::AssetError(std::string("GamePassPageCarTable: no part \"") + path + "\" for " + field);
     return *part;
 }
 
@@ -46,6 +47,11 @@ void GamePassPageCarTable::Init() {
     }
 }
 
+void GamePassPageCarTable::SetLayer(rt::Node& node, int layer) {
+    node.SetLayer(layer);
+    for (rt::Node* child : node.Children()) SetLayer(*child, layer);
+}
+
 rt::Node* GamePassPageCarTable::ShownCar() const {
     return carRoot->ChildCount() > 0 ? carRoot->Child(0) : nullptr;
 }
@@ -56,6 +62,7 @@ void GamePassPageCarTable::Turn() {
 
 rt::Routine GamePassPageCarTable::InstantiateCar(std::string carName) {
     rt::Node* truck = rt::Assets::LoadPrefab(kRewardCarFolder + carName).Instantiate(*carRoot);
+    SetLayer(*truck, carRoot->Layer());
     if (auto* car = truck->GetComponent<CarController>()) car->PlayCar05();
     Turn();
     co_await rt::WaitSeconds{kDropDelay};
