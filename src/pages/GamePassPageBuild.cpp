@@ -21,13 +21,15 @@ using rt::Vec2;
 using rt::Vec4;
 
 // Canvas units from the middle of the screen (1080 × 1920), clear of the banner at the bottom.
+// Wide enough that the turning picture's edges never come into a tall screen.
+constexpr float kRaysDiameter = 2400.0f;
 const Vec2 kCarGroupAt{0.0f, 300.0f};
 const Vec2 kCarGroupSize{720.0f, 480.0f};
 const Vec2 kCarViewAt{0.0f, -130.0f};
 const Vec2 kCarViewSize{1000.0f, 560.0f};
 // The turntable's stage, well away from the board, and the camera that films it into the view.
 const rt::Vec3 kStagePosition{0.0f, -60.0f, 0.0f};
-const rt::Vec3 kCarCameraAt{0.0f, 5.2f, -12.5f};
+const rt::Vec3 kCarCameraAt{0.0f, 4.6f, -10.5f};
 constexpr float kCarCameraPitch = 18.0f;  // down onto the middle of the disc
 constexpr float kCarCameraFieldOfView = 30.0f;
 constexpr int kCarViewPixelsWide = 1000;
@@ -35,8 +37,8 @@ constexpr int kCarViewPixelsHigh = 560;
 const Vec2 kRewardAt{0.0f, -430.0f};
 const Vec2 kFirstButtonAt{0.0f, -620.0f};
 const Vec2 kSecondButtonAt{0.0f, -790.0f};
-const Vec2 kHeadingAt{0.0f, -300.0f};
-const Vec2 kCounterAt{0.0f, -110.0f};
+const Vec2 kHeadingAt{0.0f, -215.0f};
+const Vec2 kCounterAt{0.0f, -70.0f};
 
 }  // namespace
 
@@ -47,7 +49,7 @@ void GamePassPage::BuildContent() {
     LoadSkinTemplates();
     rt::Node& root = *content;
     RewardWidgets::Dim(root);
-    openEffect = RewardWidgets::Rays(root, "openEffect", 1300.0f, {0.5f, 0.5f}, {0.0f, 200.0f});
+    openEffect = RewardWidgets::Rays(root, "openEffect", kRaysDiameter, {0.5f, 0.5f}, {0.0f, 200.0f});
     BuildTitle(root);
     BuildSkin(root);
     BuildBonus(root);
@@ -133,11 +135,11 @@ void GamePassPage::BuildPassGroup(rt::Node& root) {
                                     {460.0f, 170.0f}, UiKit::kCream, {0.5f, 0.5f}, kRewardAt);
     passGroupRewardMoney = &plate->GetNode();
     rt::Image* coin = UiKit::Image(*passGroupRewardMoney, "passGroupRewardMoneyImage", UiKit::Sprite("Coin"),
-                                   Vec2(150.0f), UiKit::kWhite, {0.0f, 0.5f}, {80.0f, 0.0f});
+                                   Vec2(150.0f), UiKit::kWhite, {0.0f, 0.5f}, {50.0f, 0.0f});
     coin->raycastTarget = false;
     passGroupRewardMoneyImage = &coin->GetNode();
     passGroupRewardMoneyText = UiKit::Label(*passGroupRewardMoney, "passGroupRewardMoneyText", "+0", 96.0f,
-                                            {280.0f, 150.0f}, UiKit::kInk, {1.0f, 0.5f}, {-150.0f, 0.0f});
+                                            {220.0f, 150.0f}, UiKit::kInk, {1.0f, 0.5f}, {-40.0f, 0.0f});
     passGroupRewardMoneyText->wrap = false;
 
     rt::Button* collect = UiKit::WideButton(*passGroup, "passGroupCollectBtn", UiKit::Text("pass.collect"),

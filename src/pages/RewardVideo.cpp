@@ -33,7 +33,8 @@ rt::Routine PollUntilReady(AdManager& ads, const BasePage& page, bool& ready, rt
 
 void LogVideoButtonClick(const std::string& placement) {
     if (StatisticsController::Instance)
-        StatisticsController::Instance->LogEvent("game_video_button_click", EventAttributes{{"name", placement}});
+        StatisticsController::Instance->LogEvent("game_video_button_click",
+                                                 EventAttributes{{"name", placement}});
 }
 
 }  // namespace RewardVideo

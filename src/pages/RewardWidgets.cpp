@@ -24,8 +24,9 @@ void AddTurn(rt::Node& node, const std::string& clipName, float seconds, float d
     turn.name = clipName;
     turn.length = seconds;
     turn.loops = -1;
-    turn.tracks.push_back(
-        {"", rt::UIAnimationProperty::Rotation, {{0.0f, Vec4(0.0f)}, {seconds, Vec4(0.0f, 0.0f, degrees, 0.0f)}}});
+    turn.tracks.push_back({"",
+                           rt::UIAnimationProperty::Rotation,
+                           {{0.0f, Vec4(0.0f)}, {seconds, Vec4(0.0f, 0.0f, degrees, 0.0f)}}});
     auto* animation = node.AddComponent<rt::UIAnimation>();
     animation->AddClip(turn);
     animation->defaultClip = clipName;
@@ -35,22 +36,23 @@ void AddTurn(rt::Node& node, const std::string& clipName, float seconds, float d
 
 Counter CoinCounter(rt::Node& parent, std::string name, Vec2 anchor, Vec2 at, float height) {
     Counter counter;
-    rt::Image* pill =
-        UiKit::Image(parent, std::move(name), UiKit::Sprite("Badge"), {height * 3.4f, height}, UiKit::kCream, anchor, at);
+    rt::Image* pill = UiKit::Image(parent, std::move(name), UiKit::Sprite("Badge"), {height * 3.4f, height},
+                                   UiKit::kCream, anchor, at);
     counter.group = &pill->GetNode();
-    rt::Image* coin = UiKit::Image(*counter.group, "Coin", UiKit::Sprite("Coin"), Vec2(height * 1.05f), UiKit::kWhite,
-                                   {0.0f, 0.5f}, {height * 0.45f, 0.0f});
+    rt::Image* coin = UiKit::Image(*counter.group, "Coin", UiKit::Sprite("Coin"), Vec2(height * 1.05f),
+                                   UiKit::kWhite, {0.0f, 0.5f}, {height * 0.25f, 0.0f});
     coin->raycastTarget = false;
     counter.icon = &coin->GetNode();
-    counter.text = UiKit::Label(*counter.group, "Amount", "0", height * 0.56f, {height * 2.2f, height},
-                                UiKit::kInk, {1.0f, 0.5f}, {-height * 1.2f, 0.0f});
+    counter.text = UiKit::Label(*counter.group, "Amount", "0", height * 0.56f, {height * 1.9f, height},
+                                UiKit::kInk, {1.0f, 0.5f}, {-height * 0.2f, 0.0f});
     counter.text->wrap = false;
     return counter;
 }
 
 rt::Button* VideoButton(rt::Node& parent, std::string name, const std::string& label, Vec2 anchor, Vec2 at,
                         Vec4 color, Vec2 size) {
-    rt::Button* button = UiKit::WideButton(parent, std::move(name), label, "smart_display", anchor, at, color, size);
+    rt::Button* button =
+        UiKit::WideButton(parent, std::move(name), label, "smart_display", anchor, at, color, size);
     rt::Image* badge = UiKit::Image(button->GetNode(), RewardVideo::kLoadMarker, UiKit::Sprite("RoundButton"),
                                     Vec2(kMarkerSize), UiKit::kTerracotta, {1.0f, 1.0f}, {-10.0f, -10.0f});
     badge->raycastTarget = false;
@@ -60,7 +62,8 @@ rt::Button* VideoButton(rt::Node& parent, std::string name, const std::string& l
     return button;
 }
 
-rt::Button* TextButton(rt::Node& parent, std::string name, const std::string& label, Vec2 anchor, Vec2 at, Vec2 size) {
+rt::Button* TextButton(rt::Node& parent, std::string name, const std::string& label, Vec2 anchor, Vec2 at,
+                       Vec2 size) {
     Vec4 faded = UiKit::kWhite;
     faded.a = 0.85f;
     rt::Text* text = UiKit::Label(parent, std::move(name), label, size.y * 0.5f, size, faded, anchor, at);
@@ -94,10 +97,10 @@ rt::Node* Rays(rt::Node& parent, std::string name, float diameter, Vec2 anchor, 
     return root;
 }
 
-rt::Text* Heading(rt::Node& parent, std::string name, const std::string& text, Vec2 anchor, Vec2 at, float fontSize,
-                  Vec4 color) {
-    rt::Text* heading = UiKit::Label(parent, std::move(name), text, fontSize, {1000.0f, fontSize * 1.4f}, color,
-                                     anchor, at);
+rt::Text* Heading(rt::Node& parent, std::string name, const std::string& text, Vec2 anchor, Vec2 at,
+                  float fontSize, Vec4 color) {
+    rt::Text* heading =
+        UiKit::Label(parent, std::move(name), text, fontSize, {1000.0f, fontSize * 1.4f}, color, anchor, at);
     heading->wrap = false;
     return heading;
 }

@@ -34,8 +34,8 @@ Counter CoinCounter(rt::Node& parent, std::string name, rt::Vec2 anchor, rt::Vec
 rt::Button* VideoButton(rt::Node& parent, std::string name, const std::string& label, rt::Vec2 anchor,
                         rt::Vec2 at, rt::Vec4 color = UiKit::kOrange, rt::Vec2 size = {560.0f, 160.0f});
 // A label that is a button: the way on that asks for nothing.
-rt::Button* TextButton(rt::Node& parent, std::string name, const std::string& label, rt::Vec2 anchor, rt::Vec2 at,
-                       rt::Vec2 size = {520.0f, 110.0f});
+rt::Button* TextButton(rt::Node& parent, std::string name, const std::string& label, rt::Vec2 anchor,
+                       rt::Vec2 at, rt::Vec2 size = {520.0f, 110.0f});
 // The full-screen shade over the board behind a reward page; it takes every press beneath.
 rt::Image* Dim(rt::Node& parent, float alpha = 1.0f);
 // Soft rays turning slowly behind a reward, with a burst of sparks when shown.
