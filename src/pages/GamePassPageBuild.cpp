@@ -34,9 +34,9 @@ constexpr float kCarCameraPitch = 18.0f;  // down onto the middle of the disc
 constexpr float kCarCameraFieldOfView = 30.0f;
 constexpr int kCarViewPixelsWide = 1000;
 constexpr int kCarViewPixelsHigh = 560;
-const Vec2 kRewardAt{0.0f, -430.0f};
-const Vec2 kFirstButtonAt{0.0f, -620.0f};
-const Vec2 kSecondButtonAt{0.0f, -790.0f};
+const Vec2 kRewardAt{0.0f, -400.0f};
+const Vec2 kFirstButtonAt{0.0f, -585.0f};
+const Vec2 kSecondButtonAt{0.0f, -755.0f};
 const Vec2 kHeadingAt{0.0f, -215.0f};
 const Vec2 kCounterAt{0.0f, -70.0f};
 
