@@ -2,6 +2,9 @@
 // finger, the settings page and the level-complete page, compared with goldens.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "PlayFixture.h"
 #include "runtime/Application.h"
 #include "runtime/Scene.h"
@@ -30,23 +33,31 @@ TEST_F(PlayTest, SettingsPageGolden) {
 
 // The level-complete page: the coins of a normal level with the book's shortcut, a full skin bar
 // with its truck on the turntable, and a bonus level's choice.
-TEST_F(PlayTest, LevelCompleteCoinsGolden) {
+struct PassPageShot {
+    std::string name;
+    std::string sets;
+    std::string wait;
+};
+
+class PassPagePictureTest : public PlayTest, public ::testing::WithParamInterface<PassPageShot> {};
+
+TEST_P(PassPagePictureTest, LevelCompleteGolden) {
+    const PassPageShot& c = GetParam();
     Open(360, 640);
-    Play("set userMoneyCount 150\nstart\nsolve\ndoor\ndoor\ndoor\nwait 6");
-    rendertest::ExpectMatchesGolden(Shot("pass-coins"), "pass-coins");
+    Play(c.sets + "\nstart\nsolve\ndoor\ndoor\ndoor\nwait " + c.wait);
+    rendertest::ExpectMatchesGolden(Shot(c.name), c.name);
 }
 
-TEST_F(PlayTest, LevelCompleteSkinGolden) {
-    Open(360, 640);
-    Play("set userCurrentCarSkinSchedule 75\nstart\nsolve\ndoor\ndoor\ndoor\nwait 9");
-    rendertest::ExpectMatchesGolden(Shot("pass-skin"), "pass-skin");
-}
-
-TEST_F(PlayTest, LevelCompleteBonusGolden) {
-    Open(360, 640);
-    Play("set userNormalPassLevel 6\nstart\nsolve\ndoor\ndoor\ndoor\nwait 8");
-    rendertest::ExpectMatchesGolden(Shot("pass-bonus"), "pass-bonus");
-}
+INSTANTIATE_TEST_SUITE_P(Pages, PassPagePictureTest,
+                         ::testing::Values(PassPageShot{"pass-coins", "set userMoneyCount 150", "6"},
+                                           PassPageShot{"pass-skin", "set userCurrentCarSkinSchedule 75",
+                                                        "9"},
+                                           PassPageShot{"pass-bonus", "set userNormalPassLevel 6", "8"}),
+                         [](const auto& info) {
+                             std::string name = info.param.name;
+                             name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
+                             return name;
+                         });
 
 }  // namespace
 }  // namespace playtest
