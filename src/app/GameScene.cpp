@@ -50,6 +50,8 @@ constexpr int kHudOrder = 0;
 constexpr int kCaptionOrder = 10;
 constexpr int kBoardPageOrder = 20;
 constexpr int kRewardPageOrder = 30;
+// The furniture book opens over the board and over the level-complete page's shortcut to it.
+constexpr int kBookPageOrder = 33;
 constexpr int kGiftPageOrder = 35;
 constexpr int kCoinFlightOrder = 40;
 constexpr int kAdBreakOrder = 50;
@@ -249,7 +251,7 @@ void BuildPages(rt::Node& canvas, GameSceneParts& parts) {
     manager->gamePage->uiCamera = parts.uiCamera;
     manager->settingPage = AddPage<SettingPage>(*pages, "SettingPage", kBoardPageOrder);
     manager->gamePassPage = AddPage<GamePassPage>(*pages, "GamePassPage", kRewardPageOrder);
-    manager->furniturePage = AddPage<FurniturePage>(*pages, "FurniturePage", kBoardPageOrder);
+    manager->furniturePage = AddPage<FurniturePage>(*pages, "FurniturePage", kBookPageOrder);
     manager->flyCoin = AddPage<FlyCoinManager>(*pages, "FlyCoin", kCoinFlightOrder);
     manager->furnitureGiftPage = AddPage<FurnitureGiftPage>(*pages, "FurnitureGiftPage", kGiftPageOrder);
     manager->surpriseGiftPage = AddPage<GameSurpriseGiftPage>(*pages, "SurpriseGiftPage", kRewardPageOrder);

@@ -373,8 +373,9 @@ TEST_F(PassPageScenarioTest, TheBookShortcutLeavesTheCollectButtonWholeAndTheCoi
     ASSERT_TRUE(Until([this] { return Pressable(Page().passGroupGetFurnitureBtn); }, 3.0f));
     const float midway = Page().passGroupCollectBtn->LocalScale().x;
     ASSERT_LT(midway, 1.2f) << "the collect button is still coming in";
-    Run("press passGroupGetFurnitureBtn");
+    const Json book = Run("press passGroupGetFurnitureBtn");
     EXPECT_TRUE(PageManager::Instance->furniturePage->IsOpen());
+    EXPECT_EQ(book["ui"][0]["page"], "FurniturePage") << "the book opens over the page";
     EXPECT_FALSE(Page().passGroupGetFurnitureBtn->ActiveSelf());
     EXPECT_EQ(Page().passGroupCollectBtn->LocalScale(), rt::Vec3(1.0f));
     Run("wait 1");
