@@ -92,6 +92,7 @@ private:
 TEST_F(PassPageScenarioTest, ANormalLevelsCoinsAreCreditedOnlyWhenTheirFlightHasLanded) {
     Begin();
     PassFirstLevel();
+    const GamePassPageCarGroup* widget = Page().carGroup;
     ASSERT_TRUE(Until([this] { return Pressable(Page().passGroupCollectBtn); }, 3.0f));
     const Json offered = Run("frames 1");
     const std::string reward = offered["ui"][0]["texts"]["passGroupRewardMoneyText"];
@@ -119,6 +120,11 @@ TEST_F(PassPageScenarioTest, ANormalLevelsCoinsAreCreditedOnlyWhenTheirFlightHas
     const std::vector<Json> starts = Events(landed, "game_start");
     ASSERT_EQ(starts.size(), 1u) << "the next level starts once, as the page closes";
     EXPECT_EQ(starts[0]["stage"], "2");
+    EXPECT_EQ(Page().titleMoney->text, std::to_string(amount));
+
+    Run("solve\ndoor\ndoor\ndoor");
+    ASSERT_TRUE(Until([this] { return Page().IsOpen(); }, 6.0f));
+    EXPECT_EQ(Page().carGroup, widget) << "the same skin's widget is kept";
     EXPECT_EQ(Page().titleMoney->text, std::to_string(amount));
 }
 
@@ -266,6 +272,12 @@ TEST_P(LostSkinTest, AGivenUpOrSkippedSkinIsLostAndTheNextBarStarts) {
     EXPECT_EQ(Events(lost, "game_video_button_click").size(), c.videoClick ? 1u : 0u);
     EXPECT_EQ(Events(lost, "game_start").size(), 1u);
     EXPECT_TRUE(Events(lost, "obtain_coin").empty());
+
+    Run("solve\ndoor\ndoor\ndoor");
+    ASSERT_TRUE(Until([this] { return Page().IsOpen(); }, 6.0f));
+    EXPECT_EQ(Page().carGroup->carName, ApplicationModel::CarSkinNameList[static_cast<std::size_t>(next)])
+        << "the next bar shows the skin drawn";
+    EXPECT_EQ(Page().carGroup->progressText->text, "0%");
 }
 
 INSTANTIATE_TEST_SUITE_P(
