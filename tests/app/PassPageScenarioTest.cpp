@@ -292,6 +292,7 @@ struct BonusCase {
     std::string press;
     int coins;
     std::string productType;
+    std::vector<std::string> events;  // the page's own, in order, from the press on
 };
 
 class BonusTest : public PassPageScenarioTest, public ::testing::WithParamInterface<BonusCase> {};
@@ -318,15 +319,33 @@ TEST_P(BonusTest, ABonusLevelPaysItsCoinsWhenTheyLand) {
     EXPECT_EQ(Events(landed, "obtain_coin"),
               (std::vector<Json>{{{"coin_num", c.coins}, {"product_type", c.productType}}}));
     EXPECT_FALSE(Page().IsOpen());
+    std::vector<std::string> order;
+    for (const Json* dump : {&pressed, &flying, &landed})
+        for (const Json& e : (*dump)["events"])
+            if (e["name"] == "game_video_button_click" || e["name"] == "obtain_coin")
+                order.push_back(e["name"]);
+    EXPECT_EQ(order, c.events);
 }
 
 INSTANTIATE_TEST_SUITE_P(Bonus, BonusTest,
-                         ::testing::Values(BonusCase{"VideoWatched", RewardOutcome::Earned,
-                                                     "passGroupBounsVideoCollectBtn", 540, "bonus_reward"},
-                                           BonusCase{"VideoSkipped", RewardOutcome::Skipped,
-                                                     "passGroupBounsVideoCollectBtn", 108, "bonus_nothanks"},
-                                           BonusCase{"NoThanks", RewardOutcome::Earned,
-                                                     "passGroupBounsNoThanksBtn", 108, "bonus_nothanks"}),
+                         ::testing::Values(BonusCase{"VideoWatched",
+                                                     RewardOutcome::Earned,
+                                                     "passGroupBounsVideoCollectBtn",
+                                                     540,
+                                                     "bonus_reward",
+                                                     {"game_video_button_click", "obtain_coin"}},
+                                           BonusCase{"VideoSkipped",
+                                                     RewardOutcome::Skipped,
+                                                     "passGroupBounsVideoCollectBtn",
+                                                     108,
+                                                     "bonus_nothanks",
+                                                     {"game_video_button_click", "obtain_coin"}},
+                                           BonusCase{"NoThanks",
+                                                     RewardOutcome::Earned,
+                                                     "passGroupBounsNoThanksBtn",
+                                                     108,
+                                                     "bonus_nothanks",
+                                                     {"obtain_coin"}}),
                          [](const auto& info) { return info.param.name; });
 
 TEST_F(PassPageScenarioTest, TheRunnerPressesTheVideosSkipButton) {
