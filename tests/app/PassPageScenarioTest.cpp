@@ -353,6 +353,9 @@ TEST_F(PassPageScenarioTest, TheRunnerPressesTheVideosSkipButton) {
     // From the third level on an interstitial comes first, and the player closes it.
     PassFirstLevel("set userNormalPassLevel 6\n", "wait 1\npress CloseBtn\nwait 0.5\n");
     ASSERT_TRUE(Until([this] { return Pressable(Page().passGroupBounsVideoCollectBtn); }, 5.0f));
+    const Json noVideo = Run("press SkipBtn");
+    EXPECT_TRUE(noVideo["sounds"].empty()) << "no video is up: the name is known, nothing is pressed";
+    EXPECT_TRUE(Page().IsOpen());
     Run("press passGroupBounsVideoCollectBtn\nwait 0.5");
     const Json skipped = Run("press SkipBtn\nwait 2.5");
     EXPECT_EQ(Money(skipped), 108);
