@@ -4,7 +4,10 @@
 // the scenario runner, as a finger would.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -438,6 +441,67 @@ TEST_F(PassPageScenarioTest, OpeningTwiceChangesNothingAndClosingEndsEveryTweenB
     const Json closed = Run("frames 2");
     EXPECT_EQ(Events(closed, "game_start").size(), 1u) << "a closed page starts no level";
     EXPECT_TRUE(Events(closed, "obtain_coin").empty()) << "coins not collected are not credited";
+}
+
+// A player who passes level after level and leaves the level-complete page each time by a way
+// picked at random among those it offers (videos included, each watched to its end): the coins
+// held are exactly those reported, every won skin is owned once, and the bar never leaves 0..100.
+TEST_F(PassPageScenarioTest, ABotThroughTheLevelCompletePageKeepsCoinsAndSkinsConsistentWithTheEvents) {
+    constexpr int kLevels = 100;
+    Begin();
+    std::mt19937 random(7);
+    int reported = 0, skinsWon = 0;
+    auto count = [&](const Json& dump) {
+        for (const Json& e : dump["events"]) {
+            if (e["name"] == "obtain_coin") reported += e["attrs"]["coin_num"].get<int>();
+            if (e["name"] == "consume_coin") reported -= e["attrs"]["coin_num"].get<int>();
+        }
+    };
+    count(Run("start"));
+    for (int level = 1; level <= kLevels; ++level) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        count(Run("solve\ndoor\ndoor\ndoor"));
+        PageManager& pages = *PageManager::Instance;
+        ASSERT_TRUE(Until([&] { return pages.ShownPassPage() == &Page(); }, 8.0f) || pages.ShownPassPage());
+        // The other reward pages are left as the runner's `next` leaves them.
+        while (pages.ShownPassPage() && pages.ShownPassPage() != &Page()) pages.ShownPassPage()->Close();
+        ASSERT_TRUE(Page().IsOpen());
+        rt::Node* const ways[] = {Page().passGroupCollectBtn, Page().passGroupBounsVideoCollectBtn,
+                                  Page().passGroupBounsNoThanksBtn, Page().scheduleCompleteVideoBtn,
+                                  Page().scheduleCompleteLoseItBtn};
+        GamePassPage& page = Page();
+        auto choice = [&] {
+            return Pressable(page.passGroupCollectBtn) ||
+                   (Pressable(page.passGroupBounsVideoCollectBtn) &&
+                    Pressable(page.passGroupBounsNoThanksBtn)) ||
+                   (Pressable(page.scheduleCompleteVideoBtn) && Pressable(page.scheduleCompleteLoseItBtn));
+        };
+        ASSERT_TRUE(Until(choice, 8.0f));
+        std::vector<rt::Node*> offered;
+        for (rt::Node* way : ways)
+            if (Pressable(way)) offered.push_back(way);
+        rt::Node* pick = offered[std::uniform_int_distribution<std::size_t>(0, offered.size() - 1)(random)];
+        if (pick == Page().scheduleCompleteVideoBtn) ++skinsWon;
+        count(Run("press " + pick->Name()));
+        ASSERT_TRUE(
+            Until([&] { return !Page().IsOpen() || Pressable(Page().scheduleCompleteClaimBtn); }, 4.0f));
+        if (Page().IsOpen()) count(Run("press scheduleCompleteClaimBtn"));
+        const Json after = Run("frames 1");
+        count(after);
+        ASSERT_FALSE(Page().IsOpen());
+
+        EXPECT_EQ(Money(after), reported) << "the coins held are the coins reported";
+        const std::vector<int> owned = Json::parse(after["store"].value("userUnlockCarSkinList", "[0]"));
+        EXPECT_EQ(std::set<int>(owned.begin(), owned.end()).size(), owned.size()) << "no skin owned twice";
+        EXPECT_EQ(static_cast<int>(owned.size()), 1 + skinsWon);
+        const int target = after["store"].value("userCurrentWillUnlockCarSkinIdx", 1);
+        EXPECT_TRUE(target == -1 || std::find(owned.begin(), owned.end(), target) == owned.end())
+            << "the bar fills a skin not owned";
+        const int bar = after["store"].value("userCurrentCarSkinSchedule", 0);
+        EXPECT_TRUE(bar >= 0 && bar <= 100) << bar;
+        if (testing::Test::HasFailure()) return;
+    }
+    EXPECT_GT(skinsWon, 0) << "the run should win a skin on the way";
 }
 
 }  // namespace
