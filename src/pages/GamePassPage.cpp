@@ -123,6 +123,7 @@ void GamePassPage::ShowCarGroup(const std::string& name) {
     rt::Node* copy = rt::Assets::LoadPrefab(kCarGroupFolder + name).Instantiate(*carGroupRoot);
     carGroup = copy->GetComponent<GamePassPageCarGroup>();
     if (!carGroup) throw rt::AssetError(kCarGroupFolder + name + " has no GamePassPageCarGroup");
+    carGroup->BindParts();
 }
 
 void GamePassPage::SetCarViewActive(bool active) {
