@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "ads/AdManager.h"
+#include "ads/TestAdService.h"
 #include "app/ScenarioRunner.h"
 #include "pages/FurniturePage.h"
 #include "pages/GamePassPage.h"
@@ -402,6 +404,24 @@ INSTANTIATE_TEST_SUITE_P(NoAds, NoVideoTest,
                                                        &GamePassPage::scheduleCompleteVideoBtn,
                                                        &GamePassPage::scheduleCompleteLoseItBtn}),
                          [](const auto& info) { return info.param.name; });
+
+TEST_F(PassPageScenarioTest, AVideoThatLoadsWhileThePageIsUpLosesItsMarkerAtTheNextPoll) {
+    Begin(AdFill::None);
+    PassFirstLevel("set userNormalPassLevel 6\n");
+    ASSERT_TRUE(Until([this] { return Pressable(Page().passGroupBounsNoThanksBtn); }, 5.0f));
+    ASSERT_TRUE(MarkerShown(Page().passGroupBounsVideoCollectBtn));
+    auto* service = dynamic_cast<TestAdService*>(AdManager::Instance->Mediation());
+    ASSERT_NE(service, nullptr);
+    TestAdService::Options ready = service->GetOptions();
+    ready.fill = AdFill::Ready;
+    service->SetOptions(ready);
+    service->Load(AdUnit::Reward);
+    EXPECT_TRUE(Until([this] { return !MarkerShown(Page().passGroupBounsVideoCollectBtn); }, 0.6f))
+        << "the poll asks every 0.5 s";
+    EXPECT_TRUE(Page().bouseLevelRewardReady);
+    const Json paid = Run("press passGroupBounsVideoCollectBtn\nwait 3");
+    EXPECT_EQ(Money(paid), 540);
+}
 
 TEST_F(PassPageScenarioTest, TheBookShortcutLeavesTheCollectButtonWholeAndTheCoinsStillCome) {
     Begin();
