@@ -32,11 +32,11 @@ TEST_F(PlayTest, SettingsPageGolden) {
 }
 
 // The level-complete page: the coins of a normal level with the book's shortcut, a full skin bar
-// with its truck on the turntable, and a bonus level's choice.
+// with its truck on the turntable, the skin won, and a bonus level's choice.
 struct PassPageShot {
     std::string name;
     std::string sets;
-    std::string wait;
+    std::string then;  // script lines after the level's doors are shut
 };
 
 class PassPagePictureTest : public PlayTest, public ::testing::WithParamInterface<PassPageShot> {};
@@ -44,15 +44,17 @@ class PassPagePictureTest : public PlayTest, public ::testing::WithParamInterfac
 TEST_P(PassPagePictureTest, LevelCompleteGolden) {
     const PassPageShot& c = GetParam();
     Open(360, 640);
-    Play(c.sets + "\nstart\nsolve\ndoor\ndoor\ndoor\nwait " + c.wait);
+    Play(c.sets + "\nstart\nsolve\ndoor\ndoor\ndoor\n" + c.then);
     rendertest::ExpectMatchesGolden(Shot(c.name), c.name);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, PassPagePictureTest,
-                         ::testing::Values(PassPageShot{"pass-coins", "set userMoneyCount 150", "6"},
+                         ::testing::Values(PassPageShot{"pass-coins", "set userMoneyCount 150", "wait 6"},
                                            PassPageShot{"pass-skin", "set userCurrentCarSkinSchedule 75",
-                                                        "9"},
-                                           PassPageShot{"pass-bonus", "set userNormalPassLevel 6", "8"}),
+                                                        "wait 9"},
+                                           PassPageShot{"pass-won", "set userCurrentCarSkinSchedule 75",
+                                                        "wait 6\npress scheduleCompleteVideoBtn\nwait 3"},
+                                           PassPageShot{"pass-bonus", "set userNormalPassLevel 6", "wait 8"}),
                          [](const auto& info) {
                              std::string name = info.param.name;
                              name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
