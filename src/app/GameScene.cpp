@@ -51,8 +51,9 @@ constexpr int kHudOrder = 0;
 constexpr int kCaptionOrder = 10;
 constexpr int kBoardPageOrder = 20;
 constexpr int kRewardPageOrder = 30;
-// The book opens from the HUD and over the level-complete page; the gift page opens over it.
-constexpr int kBookPageOrder = 32;
+// The book opens from the HUD and over the level-complete page's shortcut to it; the gift page
+// opens over it.
+constexpr int kBookPageOrder = 33;
 constexpr int kGiftPageOrder = 35;
 constexpr int kCoinFlightOrder = 40;
 constexpr int kAdBreakOrder = 50;
@@ -153,8 +154,8 @@ void BuildCameraRig(rt::Scene& scene, GameSceneParts& parts) {
     cameraNode->SetLocalEulerAngles(rt::Vec3(kCameraPitch, 0.0f, 0.0f));
     parts.camera = cameraNode->AddComponent<rt::Camera>();
     parts.camera->fieldOfView = kCameraFieldOfView;
-    // The pages' 3D views have cameras of their own.
-    parts.camera->cullingMask = ~PageView3D::kLayerMask;
+    // The pages' 3D views, and the level-complete page's turntable, have cameras of their own.
+    parts.camera->cullingMask = ~(PageView3D::kLayerMask | (1u << GamePassPage::kCarViewLayer));
     cameraNode->AddComponent<CameraAutoFix>();
     scene.SetMainCamera(parts.camera);
 

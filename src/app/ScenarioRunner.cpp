@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "ads/StatisticsController.h"
+#include "ads/TestAdScreens.h"
 #include "app/FrameDisplay.h"
 #include "app/GameLoader.h"
 #include "app/ScenarioDump.h"
@@ -34,7 +35,8 @@
 
 namespace {
 
-constexpr int kPageChainLimit = 4;
+// Presses through the chain after a pass: a page may take several (a chest each) before it leads on.
+constexpr int kPageChainLimit = 40;
 constexpr double kDumpFlushSeconds = 5.0;
 // The HUD's buttons that `undo`, `reset` and `door` press.
 const std::string kUndoButton = "unDOBtn";
@@ -315,8 +317,16 @@ void ScenarioRunner::Slide(int line, const RowColModel& cell, GAMEDIRECT directi
 }
 
 void ScenarioRunner::Press(int line, const std::string& name) {
+    // The test-ad screens lie above every page, and while one is up nothing beneath takes a press.
+    const TestAdScreens* screens = boot_.AdScreens();
+    if (const rt::Button* shown = screens ? screens->ShownButton(name) : nullptr) {
+        if (ScenarioUi::Pressable(*shown))
+            TapAt(shown->GetNode().GetComponent<rt::RectTransform>()->ScreenRect().Center());
+        return;
+    }
     const ScenarioUi::Found found = ScenarioUi::FindButton(*Pages(), name);
-    if (!found.known) throw ScriptError(line, "press: no button named '" + name + "'");
+    if (!found.known && !TestAdScreens::IsButtonName(name))
+        throw ScriptError(line, "press: no button named '" + name + "'");
     if (!found.button || !ScenarioUi::Pressable(*found.button)) return;
     TapAt(found.button->GetNode().GetComponent<rt::RectTransform>()->ScreenRect().Center());
 }
@@ -356,26 +366,47 @@ void ScenarioRunner::Pointer(const ScriptCommand& command) {
 }
 
 // Leaves the pages of the chain after a pass with the buttons that lead on (pressed through the
-// UI; a page without one is closed as its button would), each leading on to the next, until the
-// level-complete page's closing starts the next level. When no page of the chain is open, the
-// next level starts directly, once the level in play is passed.
+// UI once they take presses; a page without widgets is closed as its button would), each leading
+// on to the next, until the level-complete page's closing starts the next level. After a press
+// the runner waits for what it started (a coin flight, a close clip) until the page has closed or
+// offers its next way on. When no page of the chain is open, the next level starts directly,
+// once the level in play is passed.
 void ScenarioRunner::Next(int line) {
     const int startsBefore = levelStarts_;
     PageManager& pages = *Pages();
     for (int round = 0; round < kPageChainLimit && levelStarts_ == startsBefore; ++round) {
         BasePage* open = pages.ShownPassPage();
         if (!open) break;
-        if (rt::Button* button = open->NextButton())
+        if (rt::Button* button = AwaitWayForward(*open))
             Press(line, button->GetNode().Name());
         else
             open->Close();
-        // A page with a close clip closes when the clip ends.
-        if (open->IsClosing() && !StepUntil([open] { return !open->IsClosing(); }, kSettleTimeoutSeconds))
-            throw ScenarioFailure(kExitStepFailed, "next: a page did not close within 10 s");
+        const bool moved = StepUntil(
+            [this, open, startsBefore] {
+                return levelStarts_ != startsBefore || !open->IsOpen() ||
+                       (!open->IsClosing() && LeadsOn(*open));
+            },
+            kSettleTimeoutSeconds);
+        if (!moved)
+            throw ScenarioFailure(kExitStepFailed,
+                                  "next: " + open->GetTraits().name + " did not close within 10 s");
     }
     if (levelStarts_ != startsBefore) return;
     if (!Game()->PassGame()) throw ScriptError(line, "next: the level is not passed yet");
     Game()->StartGame();
+}
+
+bool ScenarioRunner::LeadsOn(const BasePage& page) {
+    const rt::Button* button = page.NextButton();
+    return button && ScenarioUi::Pressable(*button);
+}
+
+rt::Button* ScenarioRunner::AwaitWayForward(BasePage& page) {
+    if (!page.content || page.content->ChildCount() == 0) return nullptr;
+    if (!StepUntil([&page] { return LeadsOn(page); }, kSettleTimeoutSeconds))
+        throw ScenarioFailure(kExitStepFailed,
+                              "next: " + page.GetTraits().name + " offered no way forward within 10 s");
+    return page.NextButton();
 }
 
 // Plays one move at a time, planning again from each position it reaches. A planned move of a

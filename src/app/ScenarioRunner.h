@@ -22,7 +22,9 @@
 
 namespace rt {
 class Application;
-}
+class Button;
+}  // namespace rt
+class BasePage;
 class FrameDisplay;
 class FurnitureController;
 class GameManager;
@@ -103,14 +105,19 @@ private:
     void Slide(int line, const RowColModel& cell, GAMEDIRECT direction);
     void Pointer(const ScriptCommand& command);
     void BeginStartUp();
-    // Presses the button named `name` of the top-most open page that has one, through the UI's
-    // event system; a hidden or unpressable one is not pressed. A name no page has is a script
-    // error.
+    // Presses the button named `name` of the test-ad screen that is up, else of the top-most open
+    // page that has one, through the UI's event system; a hidden or unpressable one is not
+    // pressed. A name that neither a page nor the ad screens have is a script error.
     void Press(int line, const std::string& name);
     // Pointer down and up at a screen point, one frame each.
     void TapAt(const rt::Vec2& point);
     void Drag(const ScriptCommand& command);
     void Next(int line);
+    // Whether the page's way forward takes presses now.
+    static bool LeadsOn(const BasePage& page);
+    // The way forward of a page with widgets once it takes presses (a ScenarioFailure when none
+    // comes within 10 s); nullptr for a page without widgets.
+    rt::Button* AwaitWayForward(BasePage& page);
     void Solve(const ScriptCommand& command);
     void Screenshot(const ScriptCommand& command);
     GameManager& RequireGame(const ScriptCommand& command) const;

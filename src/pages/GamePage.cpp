@@ -111,16 +111,7 @@ void GamePage::BuildKeyRow(rt::Node& root) {
     keyGroup->keyFlyTemplate = &rt::Assets::LoadPrefab(kFlyKeyTemplate);
     for (int i = 0; i < kKeySlots; ++i) {
         const float x = -width * 0.5f + kSlotSize * 0.5f + i * (kSlotSize + kSlotGap);
-        rt::Node* slotNode =
-            UiKit::Rect(*row, "Key" + std::to_string(i + 1), Vec2(kSlotSize), {0.5f, 0.5f}, {x, 0});
-        auto* slot = slotNode->AddComponent<GamePageKey>();
-        slot->keyIndex = i + 1;
-        slot->keySpriteBgObtain = UiKit::Sprite("KeySlotOn");
-        slot->keySpriteBgUnObtain = UiKit::Sprite("KeySlotOff");
-        slot->keyBg =
-            UiKit::Image(*slotNode, "keyBg", slot->keySpriteBgUnObtain, Vec2(kSlotSize), UiKit::kWhite);
-        slot->key =
-            UiKit::Image(slot->keyBg->GetNode(), "key", UiKit::Sprite("Key"), Vec2(92.0f), UiKit::kWhite);
+        GamePageKey* slot = GamePageKey::Build(*row, i + 1, {x, 0.0f}, kSlotSize);
         keyGroup->keyList.push_back(slot);
     }
     keyGroup->Init();

@@ -1,5 +1,7 @@
 #include "pages/GamePageKey.h"
 
+#include "pages/UiKit.h"
+
 #include "progress/ApplicationModel.h"
 #include "progress/UserDataModel.h"
 #include "runtime/Graphic.h"
@@ -13,6 +15,18 @@ std::int32_t StoredKeys() {
 }
 
 }  // namespace
+
+GamePageKey* GamePageKey::Build(rt::Node& parent, int index, rt::Vec2 at, float size) {
+    rt::Node* node = UiKit::Rect(parent, "Key" + std::to_string(index), rt::Vec2(size), {0.5f, 0.5f}, at);
+    auto* slot = node->AddComponent<GamePageKey>();
+    slot->keyIndex = index;
+    slot->keySpriteBgObtain = UiKit::Sprite("KeySlotOn");
+    slot->keySpriteBgUnObtain = UiKit::Sprite("KeySlotOff");
+    slot->keyBg = UiKit::Image(*node, "keyBg", slot->keySpriteBgUnObtain, rt::Vec2(size), UiKit::kWhite);
+    slot->key = UiKit::Image(slot->keyBg->GetNode(), "key", UiKit::Sprite("Key"), rt::Vec2(size * kKeyShare),
+                             UiKit::kWhite);
+    return slot;
+}
 
 void GamePageKey::Show(bool filled) {
     if (keyBg) keyBg->sprite = filled ? keySpriteBgObtain : keySpriteBgUnObtain;

@@ -5,11 +5,13 @@
 #include <string>
 
 #include "runtime/Component.h"
+#include "runtime/Math.h"
 #include "runtime/Tween.h"
 
 namespace rt {
 class Image;
-}
+class Node;
+}  // namespace rt
 
 class GamePageKey : public rt::Component {
 public:
@@ -17,12 +19,18 @@ public:
     static constexpr float kPulseScale = 1.2f;
     static constexpr float kPulseSeconds = 0.2f;
     static constexpr float kFadeOutSeconds = 0.3f;
+    // The key picture's share of the slot.
+    static constexpr float kKeyShare = 92.0f / 120.0f;
 
     rt::Image* keyBg = nullptr;
     rt::Image* key = nullptr;
     std::string keySpriteBgObtain;
     std::string keySpriteBgUnObtain;
     int keyIndex = 1;
+
+    // A slot of `size` canvas units at `at` from the middle of `parent`, named "Key" + index,
+    // with its two pictures, shown by the stored count.
+    static GamePageKey* Build(rt::Node& parent, int index, rt::Vec2 at, float size);
 
     void Init() { Reflash(); }
     // Filled or empty by the stored key count.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "Painter.h"
 
@@ -209,11 +210,136 @@ Picture Star() {
     return pic;
 }
 
+// Soft rays behind a reward: sixteen wedges fading out from the middle.
+Picture Rays() {
+    Picture pic(256, 256);
+    const P c{128, 128};
+    constexpr int kWedges = 16;
+    const Shape wedges = [c](P p) {
+        const P d = p - c;
+        const float step = 6.2831853f / kWedges;
+        float a = std::atan2(d.y, d.x);
+        a -= step * std::round(a / step);
+        // The distance to the wedge's edge across the ray, in pixels at that radius.
+        return (std::fabs(a) - step * 0.26f) * std::max(Length(d), 1.0f);
+    };
+    pic.Fill(Within(wedges, [c](P p) { return Circle(p, c, 126); }), [c](P p) {
+        const float t = std::clamp(Length(p - c) / 126.0f, 0.0f, 1.0f);
+        return Hex(0xFFF3C2, 0.55f * (1.0f - t) * (1.0f - t));
+    });
+    pic.Fill([c](P p) { return Circle(p, c, 60); },
+             [c](P p) {
+                 const float t = std::clamp(Length(p - c) / 60.0f, 0.0f, 1.0f);
+                 return Hex(0xFFF6D8, 0.5f * (1.0f - t));
+             });
+    return pic;
+}
+
+// The side views of the truck skins, facing right, on a 360 × 180 picture with the ground at
+// y = 166: a silhouette (for the picture and the fill's mask) and its outline.
+constexpr int kTruckWidth = 360;
+constexpr int kTruckHeight = 180;
+constexpr float kWheelY = 146.0f;
+
+struct TruckLook {
+    const char* name;
+    Shape body;                // everything but the wheels
+    std::vector<P> wheels;     // centres, radius kWheel
+    std::vector<Shape> panes;  // windows
+};
+
+constexpr float kWheel = 20.0f;
+
+Shape Union(std::vector<Shape> parts) {
+    return [parts](P p) {
+        float d = 1e9f;
+        for (const Shape& s : parts) d = std::min(d, s(p));
+        return d;
+    };
+}
+
+Shape Box(P centre, P half, float radius) {
+    return [=](P p) { return RoundBox(p, centre, half, radius); };
+}
+
+std::vector<TruckLook> TruckLooks() {
+    std::vector<TruckLook> looks;
+    // A box truck: a tall cargo box and a rounded cab.
+    looks.push_back(
+        {"Auto Truck",
+         Union({Box({132, 82}, {112, 58}, 10), Box({286, 100}, {44, 40}, 16), Box({190, 136}, {160, 9}, 4)}),
+         {{70, kWheelY}, {120, kWheelY}, {290, kWheelY}},
+         {Box({296, 84}, {22, 16}, 6)}});
+    // A long-nosed tractor with its trailer.
+    looks.push_back({"Peterbilt",
+                     Union({Box({110, 88}, {98, 50}, 8), Box({254, 84}, {28, 56}, 10),
+                            Box({312, 114}, {34, 26}, 14), Box({196, 138}, {166, 8}, 4),
+                            [](P p) {
+                                return Segment(p, {234, 30}, {234, 8}, 5);
+                            }}),
+                     {{48, kWheelY}, {94, kWheelY}, {240, kWheelY}, {316, kWheelY}},
+                     {Box({260, 62}, {14, 16}, 4)}});
+    // A heavy tipper chassis: a big squared body and a high cab.
+    looks.push_back(
+        {"Heavy Truck",
+         Union({Box({136, 84}, {118, 60}, 6), Box({296, 88}, {48, 54}, 12), Box({190, 136}, {164, 10}, 4)}),
+         {{58, kWheelY}, {106, kWheelY}, {196, kWheelY}, {300, kWheelY}},
+         {Box({306, 66}, {26, 20}, 6)}});
+    // A pickup: a low bed, a cab with a sloped windscreen and a hood.
+    looks.push_back({"Sivlerado",
+                     Union({Box({92, 114}, {76, 24}, 8), Box({196, 94}, {44, 44}, 14),
+                            Box({290, 116}, {56, 22}, 14), Box({186, 136}, {160, 8}, 4)}),
+                     {{84, kWheelY}, {282, kWheelY}},
+                     {Box({206, 80}, {24, 18}, 6)}});
+    // A locomotive: a boiler with a chimney, a cab at the back and a cow-catcher.
+    looks.push_back({"Locomotive",
+                     Union({Box({86, 74}, {62, 66}, 10), Box({224, 96}, {100, 36}, 34),
+                            Box({290, 44}, {14, 26}, 4), Box({190, 138}, {166, 8}, 4),
+                            [](P p) {
+                                return Polygon(p, {{320, 126}, {352, 146}, {320, 146}});
+                            }}),
+                     {{64, kWheelY}, {140, kWheelY}, {212, kWheelY}, {284, kWheelY}},
+                     {Box({86, 48}, {34, 20}, 6)}});
+    // A dump truck: a tipping bin, deeper at the back, and a short cab.
+    looks.push_back({"Dumping Truck",
+                     Union({[](P p) {
+                                return Polygon(p, {{16, 34}, {232, 50}, {232, 124}, {40, 124}});
+                            },
+                            Box({288, 92}, {46, 46}, 14), Box({190, 136}, {160, 9}, 4)}),
+                     {{70, kWheelY}, {128, kWheelY}, {292, kWheelY}},
+                     {Box({298, 76}, {22, 18}, 6)}});
+    return looks;
+}
+
+Shape Silhouette(const TruckLook& look) {
+    std::vector<Shape> parts{look.body};
+    for (P w : look.wheels) parts.push_back([w](P p) { return Circle(p, w, kWheel); });
+    return Union(parts);
+}
+
+Picture TruckPicture(const TruckLook& look) {
+    Picture pic(kTruckWidth, kTruckHeight);
+    pic.Fill(look.body, Vertical(kWhite, Hex(0xEFE4D2), 10, 150));
+    for (const Shape& pane : look.panes) pic.Fill(pane, Hex(0x9FC3CF));
+    for (P w : look.wheels) {
+        pic.Fill([w](P p) { return Circle(p, w, kWheel); }, Hex(0x4A3526));
+        pic.Fill([w](P p) { return Circle(p, w, kWheel * 0.45f); }, Hex(0xD9CBB8));
+    }
+    return pic;
+}
+
+Picture TruckOutline(const TruckLook& look) {
+    Picture pic(kTruckWidth, kTruckHeight);
+    pic.Stroke(Silhouette(look), 7.0f, kOutline);
+    return pic;
+}
+
 struct Entry {
     const char* name;
     std::function<Picture()> paint;
     float pivotY = 0.5f;
-    float border = 0.0f;  // 9-slice border on every side
+    float border = 0.0f;       // 9-slice border on every side
+    std::string spriteName{};  // when the name is made up at run time
 };
 
 // Looks the renderer draws itself: the game's buttons, cards and bars.
@@ -241,7 +367,7 @@ nlohmann::ordered_json ProceduralLooks() {
 }  // namespace
 
 Sheet PaintGameSheet() {
-    const std::vector<Entry> entries = {
+    std::vector<Entry> entries = {
         {"Burst", Burst},
         {"Coin", Coin},
         {"Key", Key},
@@ -255,7 +381,14 @@ Sheet PaintGameSheet() {
         {"FingerLift", [] { return Finger(false); }, 1.0f - 34.0f / 200.0f},
         {"FingerPress", [] { return Finger(true); }, 1.0f - 34.0f / 200.0f},
         {"Shade", Shade, 0.5f, 4.0f},
+        {"Rays", Rays},
     };
+    for (const TruckLook& look : TruckLooks()) {
+        entries.push_back({"", [look] { return TruckPicture(look); }});
+        entries.back().spriteName = std::string("Truck ") + look.name;
+        entries.push_back({"", [look] { return TruckOutline(look); }});
+        entries.back().spriteName = std::string("Truck ") + look.name + " Outline";
+    }
     std::vector<Picture> pictures;
     for (const Entry& e : entries) pictures.push_back(e.paint());
 
@@ -286,7 +419,7 @@ Sheet PaintGameSheet() {
         Json sprite{{"rect", {places[i].x, places[i].y, pictures[i].Width(), pictures[i].Height()}}};
         if (entries[i].pivotY != 0.5f)
             sprite["pivot"] = {0.5, std::round(entries[i].pivotY * 1000.0f) / 1000.0f};
-        sprites[entries[i].name] = sprite;
+        sprites[entries[i].spriteName.empty() ? entries[i].name : entries[i].spriteName] = sprite;
     }
     const Json looks = ProceduralLooks();
     for (const auto& [name, look] : looks.items()) sprites[name] = look;

@@ -1,6 +1,7 @@
 #pragma once
 // The game's UI pictures (coin, key, chest, the pointing finger, switches, key slots, the door
-// caption's burst, a star) painted into one sprite atlas page, with the atlas file that names
+// caption's burst, a star, a reward's rays, each truck skin's side view and its outline) painted
+// into one sprite atlas page, with the atlas file that names
 // them and the procedural looks of the game's buttons and panels (assets/UI/README.md).
 #include <cstdint>
 #include <string>
