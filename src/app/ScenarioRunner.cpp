@@ -34,7 +34,8 @@
 
 namespace {
 
-constexpr int kPageChainLimit = 4;
+// Enough for every chest of the key reward page and the pages after it.
+constexpr int kPageChainLimit = 32;
 constexpr double kDumpFlushSeconds = 5.0;
 // The HUD's buttons that `undo`, `reset` and `door` press.
 const std::string kUndoButton = "unDOBtn";
@@ -357,14 +358,22 @@ void ScenarioRunner::Pointer(const ScriptCommand& command) {
 
 // Leaves the pages of the chain after a pass with the buttons that lead on (pressed through the
 // UI; a page without one is closed as its button would), each leading on to the next, until the
-// level-complete page's closing starts the next level. When no page of the chain is open, the
-// next level starts directly.
+// level-complete page's closing starts the next level. A way on that is not pressable yet (still
+// coming in, or waiting for coins or a chest) is waited for. When no page of the chain is open,
+// the next level starts directly.
 void ScenarioRunner::Next(int line) {
     const int startsBefore = levelStarts_;
     PageManager& pages = *Pages();
     for (int round = 0; round < kPageChainLimit && levelStarts_ == startsBefore; ++round) {
         BasePage* open = pages.ShownPassPage();
         if (!open) break;
+        StepUntil(
+            [open] {
+                const rt::Button* way = open->NextButton();
+                return !open->IsOpen() || !way || ScenarioUi::Pressable(*way);
+            },
+            kSettleTimeoutSeconds);
+        if (!open->IsOpen()) continue;
         if (rt::Button* button = open->NextButton())
             Press(line, button->GetNode().Name());
         else

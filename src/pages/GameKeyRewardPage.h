@@ -8,19 +8,24 @@
 // otherwise, or when it is declined or skipped, the page leads on to the surprise gift when due,
 // else to the level-complete page.
 //
+// The chests stand in a 3D view behind their buttons; the offered piece turns in a small view on
+// the banner and, once won, in the pop-up's view.
+//
 // Buttons (node names): Box1 ... Box9 (the chests), obtainButton, noThranksButton, nextButton,
-// rewardFurniturePopOkBtn. Texts: titleMoneyNumber, bestMoneyNumber.
+// rewardFurniturePopOkBtn. Texts: titleMoneyNumber, bestMoneyNumber, bestFurnitureName,
+// rewardFurnitureName.
 #include <string>
 #include <vector>
 
 #include "pages/BasePage.h"
+#include "pages/RewardModelView.h"
 #include "runtime/Event.h"
 #include "runtime/Routine.h"
 
 namespace rt {
 class Button;
-class Image;
 class Node;
+class RawImage;
 class Text;
 }  // namespace rt
 class GamePageKey;
@@ -37,12 +42,18 @@ public:
     static constexpr float kNoThanksDelay = 2.0f;
     static inline const std::string kTweenId = "gameKeyReardPageTween";
     static inline const std::string kPlacement = "chest_reward";
+    static inline const std::string kBoxTemplate = "Prefabs/Pages/KeyRewardBox";
+    // The render layers of the chests' view, the banner's and the pop-up's.
+    static constexpr int kChestLayer = 12;
+    static constexpr int kBannerLayer = 13;
+    static constexpr int kPopLayer = 14;
 
     GameKeyRewardPage() : BasePage({.name = "GameKeyRewardPage", .tweenId = kTweenId}) {}
 
     void BuildContent() override;
     void TextFields(std::vector<TextField>& out) const override;
-    // The pop-up's OK, then next, no thanks, and while keys are left the first closed chest.
+    // The pop-up's OK, then next, no thanks, and while keys are left the first closed chest (not
+    // pressable while a chest opens or its coins fly).
     rt::Button* NextButton() const override;
 
     void Open() override;
@@ -76,11 +87,10 @@ public:
     rt::Node* bestMoneyRoot = nullptr;
     rt::Text* bestMoneyNumber = nullptr;
     rt::Node* bestFurintureRoot = nullptr;
-    rt::Image* bestFurnitureImage = nullptr;
+    // The offered piece on the banner, in its own 3D view.
+    rt::RawImage* bestFurnitureImage = nullptr;
     rt::Text* titleMoneyNumber = nullptr;
     rt::Node* titleMoneyImage = nullptr;
-    // The atlas of furniture pictures, "ATLAS/" to which a piece's name is added.
-    std::string furnitureAtlas;
     rt::Node* rewardFurniturePop = nullptr;
     // The 3D parent of the won piece's model, in the pop-up's view.
     rt::Node* rewardFurnitureRoot = nullptr;
@@ -89,9 +99,8 @@ public:
     KeyOpenBoxClickEvent OnKeyOpenBoxClickEvent;
     int lockBoxNumber = kBoxCount;
     int rewardFurnitureIdx = -1;
+    // The offered piece's name; the chest and the banner show it.
     std::string furnitureSprite;
-    // The render layer of the pop-up's 3D view.
-    int rewardFurnitureLayer = 0;
 
 protected:
     void OnClosed() override;
@@ -101,7 +110,16 @@ private:
     void BuildBanner(rt::Node& root);
     void BuildButtons(rt::Node& root);
     void BuildPopup(rt::Node& root);
+    void BuildKeys(rt::Node& root);
     void ShowKeyRoot();
+    void InitBoxes(int furnitureBox, int bigCoinBox);
+    void FlyChestCoins(int moneyNumber, rt::Node* moneyImage);
     rt::RoutineHandle noThanks_;
+    rt::Text* bestFurnitureName_ = nullptr;
     rt::Text* rewardFurnitureName_ = nullptr;
+    RewardModelView chestView_;
+    RewardModelView bannerView_;
+    RewardModelView popView_;
+    // Where the banner's piece stands in its view.
+    rt::Node* bannerFurnitureRoot_ = nullptr;
 };
