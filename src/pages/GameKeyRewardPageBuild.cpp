@@ -23,6 +23,7 @@ using rt::Vec4;
 // Canvas units from the middle of the screen (1080 × 1920), clear of the banner at the bottom.
 constexpr float kHeadingFromTop = -270.0f;
 constexpr float kCounterFromTop = -110.0f;
+constexpr float kCounterHeight = 110.0f;
 const Vec2 kBannerAt{0.0f, 470.0f};
 const Vec2 kGridAt{0.0f, -85.0f};
 constexpr float kCell = 320.0f;
@@ -50,11 +51,10 @@ void GameKeyRewardPage::BuildContent() {
     RewardWidgets::Dim(root);
     RewardWidgets::Heading(root, "Heading", UiKit::Text("key.title"), {0.5f, 1.0f}, {0.0f, kHeadingFromTop});
     const RewardWidgets::Counter counter =
-        RewardWidgets::CoinCounter(root, "TitleMoney", {0.5f, 1.0f}, {0.0f, kCounterFromTop});
+        RewardWidgets::CoinCounter(root, "TitleMoney", {0.5f, 1.0f}, {0.0f, kCounterFromTop}, kCounterHeight);
     titleMoneyImage = counter.icon;
     titleMoneyNumber = counter.text;
-    // The amount stands clear of the coin, however many digits it has.
-    titleMoneyNumber->alignment = rt::ui::TextAnchor::MiddleRight;
+    FitCounterAmount(*titleMoneyNumber, kCounterHeight);
     BuildBanner(root);
     BuildChests(root);
     BuildKeys(root);
@@ -200,19 +200,19 @@ void GameKeyRewardPage::BuildPopup(rt::Node& root) {
     rt::Node& panel = card->GetNode();
     RewardWidgets::Heading(panel, "Heading", UiKit::Text("key.newFurniture"), {0.5f, 1.0f}, {0.0f, -90.0f},
                            84.0f, UiKit::kTerracotta);
-    RewardLight(panel, "Light", 760.0f, {0.0f, 40.0f});
+    RewardLight(panel, "Light", 620.0f, {0.0f, 80.0f});
     popView_ = RewardModelView::Build(panel, {.name = "RewardFurnitureView",
                                               .layer = kPopLayer,
                                               .stageAt = kPopStage,
-                                              .size = {640.0f, 560.0f},
-                                              .at = {0.0f, 40.0f},
-                                              .distance = 3.0f,
+                                              .size = {600.0f, 480.0f},
+                                              .at = {0.0f, 80.0f},
+                                              .distance = 2.4f,
                                               .pitch = 22.0f,
                                               .lookAt = {0.0f, 0.35f, 0.0f}});
     rewardFurnitureRoot = popView_.stage->CreateChild("rewardFurnitureRoot");
     rewardFurnitureRoot->SetLocalEulerAngles({0.0f, 30.0f, 0.0f});
     rewardFurnitureName_ = UiKit::Label(panel, "rewardFurnitureName", "", 64.0f, {800.0f, 100.0f},
-                                        UiKit::kInk, {0.5f, 0.0f}, {0.0f, 250.0f});
+                                        UiKit::kInk, {0.5f, 0.0f}, {0.0f, 290.0f});
     rewardFurnitureName_->wrap = false;
     rewardFurniturePopOkBtn = UiKit::WideButton(panel, "rewardFurniturePopOkBtn", UiKit::Text("key.ok"), "",
                                                 {0.5f, 0.0f}, {0.0f, 110.0f}, UiKit::kLeaf, {420.0f, 150.0f});

@@ -22,6 +22,7 @@ using rt::Vec4;
 
 constexpr float kHeadingFromTop = -270.0f;
 constexpr float kCounterFromTop = -110.0f;
+constexpr float kCounterHeight = 110.0f;
 const Vec2 kViewAt{0.0f, 180.0f};
 const Vec2 kViewSize{900.0f, 900.0f};
 const Vec2 kRewardAt{0.0f, -330.0f};
@@ -65,11 +66,10 @@ void GameSurpriseGiftPage::BuildContent() {
     RewardWidgets::Dim(root);
     RewardWidgets::Heading(root, "Heading", UiKit::Text("gift.title"), {0.5f, 1.0f}, {0.0f, kHeadingFromTop});
     const RewardWidgets::Counter counter =
-        RewardWidgets::CoinCounter(root, "TitleMoney", {0.5f, 1.0f}, {0.0f, kCounterFromTop});
+        RewardWidgets::CoinCounter(root, "TitleMoney", {0.5f, 1.0f}, {0.0f, kCounterFromTop}, kCounterHeight);
     titleMoneyImage = counter.icon;
     titleMoneyText = counter.text;
-    // The amount stands clear of the coin, however many digits it has.
-    titleMoneyText->alignment = rt::ui::TextAnchor::MiddleRight;
+    FitCounterAmount(*titleMoneyText, kCounterHeight);
     BuildViews(root);
     BuildRewards(root);
     BuildButtons(root);

@@ -9,6 +9,7 @@
 #include "runtime/Graphic.h"
 #include "runtime/Node.h"
 #include "runtime/Scene.h"
+#include "runtime/ui/RectTransform.h"
 #include "runtime/ui/UIAnimation.h"
 #include "runtime/ui/UIParticles.h"
 
@@ -21,6 +22,12 @@ constexpr float kLightTurnSeconds = 16.0f;
 constexpr float kLightAlpha = 0.35f;
 
 }  // namespace
+
+void FitCounterAmount(rt::Text& amount, float height) {
+    auto* rect = amount.GetNode().GetComponent<rt::RectTransform>();
+    rect->SetAnchoredPosition({-0.25f * height, 0.0f});
+    amount.alignment = rt::ui::TextAnchor::MiddleCenter;
+}
 
 rt::Node* RewardLight(rt::Node& parent, std::string name, float diameter, rt::Vec2 at) {
     rt::Node* root = UiKit::Rect(parent, std::move(name), rt::Vec2(diameter), {0.5f, 0.5f}, at);

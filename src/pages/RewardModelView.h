@@ -16,7 +16,12 @@ namespace rt {
 class Camera;
 class Node;
 class RawImage;
+class Text;
 }  // namespace rt
+
+// The amount of a title's coin counter (RewardWidgets::CoinCounter) moved clear of its coin, so
+// that three or four digits never cover it.
+void FitCounterAmount(rt::Text& amount, float height);
 
 // A soft golden star turning slowly behind a model in a view, with a burst of sparks when shown.
 rt::Node* RewardLight(rt::Node& parent, std::string name, float diameter, rt::Vec2 at);
