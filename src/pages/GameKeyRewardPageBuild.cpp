@@ -21,9 +21,6 @@ using rt::Vec3;
 using rt::Vec4;
 
 // Canvas units from the middle of the screen (1080 × 1920), clear of the banner at the bottom.
-constexpr float kHeadingFromTop = -270.0f;
-constexpr float kCounterFromTop = -110.0f;
-constexpr float kCounterHeight = 110.0f;
 const Vec2 kBannerAt{0.0f, 470.0f};
 const Vec2 kGridAt{0.0f, -85.0f};
 constexpr float kCell = 320.0f;
@@ -48,13 +45,9 @@ constexpr float kChestDrop = 0.55f;
 
 void GameKeyRewardPage::BuildContent() {
     rt::Node& root = *content;
-    RewardWidgets::Dim(root);
-    RewardWidgets::Heading(root, "Heading", UiKit::Text("key.title"), {0.5f, 1.0f}, {0.0f, kHeadingFromTop});
-    const RewardWidgets::Counter counter =
-        RewardWidgets::CoinCounter(root, "TitleMoney", {0.5f, 1.0f}, {0.0f, kCounterFromTop}, kCounterHeight);
+    const RewardWidgets::Counter counter = RewardPageTitle(root, UiKit::Text("key.title"));
     titleMoneyImage = counter.icon;
     titleMoneyNumber = counter.text;
-    FitCounterAmount(*titleMoneyNumber, kCounterHeight);
     BuildBanner(root);
     BuildChests(root);
     BuildKeys(root);

@@ -168,18 +168,21 @@ void GameSurpriseGiftPage::HideOffer() {
     if (poll_.IsRunning()) StopRoutine(poll_);
 }
 
-rt::Routine GameSurpriseGiftPage::RewardFurniture() {
-    rewardType = RewardSurpriseGiftType::FURNITURE;
-    ::RewardFurniture::ClearModels(*surpriseFurnitureRoot);
+rt::Routine GameSurpriseGiftPage::OpenBox() {
     HideOffer();
     boxOpening_ = true;
     surpriseGiftBoxAnimator->Play(kOpenClip);
     co_await rt::WaitSeconds{kOpenSeconds};
-
     Pages().Audio().PlayGift02();
     lightParticleEffect->SetActive(true);
     boomParticleEffect->SetActive(true);
     boom_->Play();
+}
+
+rt::Routine GameSurpriseGiftPage::RewardFurniture() {
+    rewardType = RewardSurpriseGiftType::FURNITURE;
+    ::RewardFurniture::ClearModels(*surpriseFurnitureRoot);
+    co_await OpenBox();
     surpriseFurnitureRoot->SetLocalScale(rt::Vec3(1.0f));
     surpriseFurnitureRoot->SetActive(true);
     ::RewardFurniture::ShowModel(*surpriseFurnitureRoot, rewardFurnitureIdx, kFurnitureLayer);
@@ -193,15 +196,7 @@ rt::Routine GameSurpriseGiftPage::RewardFurniture() {
 
 rt::Routine GameSurpriseGiftPage::RewardMoney() {
     rewardType = RewardSurpriseGiftType::MONEY;
-    HideOffer();
-    boxOpening_ = true;
-    surpriseGiftBoxAnimator->Play(kOpenClip);
-    co_await rt::WaitSeconds{kOpenSeconds};
-
-    Pages().Audio().PlayGift02();
-    lightParticleEffect->SetActive(true);
-    boomParticleEffect->SetActive(true);
-    boom_->Play();
+    co_await OpenBox();
     rewardMoneyRoot_->SetActive(true);
     uiAnimator->Play(kCoinClip);
     ShowClaim();

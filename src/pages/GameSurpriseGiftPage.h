@@ -96,6 +96,8 @@ private:
     void BuildButtons(rt::Node& root);
     void PlayIdle();
     void HideOffer();
+    // The offer goes and the box opens; 1.5 s later it bursts with light and sound.
+    rt::Routine OpenBox();
     void ShowClaim();
     // The counters of the offer once its video has closed, earned or skipped.
     static void RestartCountdown();

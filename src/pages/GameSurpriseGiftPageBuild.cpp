@@ -20,9 +20,6 @@ using rt::Vec2;
 using rt::Vec3;
 using rt::Vec4;
 
-constexpr float kHeadingFromTop = -270.0f;
-constexpr float kCounterFromTop = -110.0f;
-constexpr float kCounterHeight = 110.0f;
 const Vec2 kViewAt{0.0f, 180.0f};
 const Vec2 kViewSize{900.0f, 900.0f};
 const Vec2 kRewardAt{0.0f, -330.0f};
@@ -63,13 +60,9 @@ rt::AnimationClip TurnClip() {
 
 void GameSurpriseGiftPage::BuildContent() {
     rt::Node& root = *content;
-    RewardWidgets::Dim(root);
-    RewardWidgets::Heading(root, "Heading", UiKit::Text("gift.title"), {0.5f, 1.0f}, {0.0f, kHeadingFromTop});
-    const RewardWidgets::Counter counter =
-        RewardWidgets::CoinCounter(root, "TitleMoney", {0.5f, 1.0f}, {0.0f, kCounterFromTop}, kCounterHeight);
+    const RewardWidgets::Counter counter = RewardPageTitle(root, UiKit::Text("gift.title"));
     titleMoneyImage = counter.icon;
     titleMoneyText = counter.text;
-    FitCounterAmount(*titleMoneyText, kCounterHeight);
     BuildViews(root);
     BuildRewards(root);
     BuildButtons(root);

@@ -18,15 +18,23 @@ namespace {
 // Texture pixels per canvas unit: a 1080-unit wide canvas is 720 pixels on the reference screen;
 // a little more keeps the models sharp on taller phones.
 constexpr float kPixelsPerUnit = 0.8f;
+constexpr float kHeadingFromTop = -270.0f;
+constexpr float kCounterFromTop = -110.0f;
+constexpr float kCounterHeight = 110.0f;
 constexpr float kLightTurnSeconds = 16.0f;
 constexpr float kLightAlpha = 0.35f;
 
 }  // namespace
 
-void FitCounterAmount(rt::Text& amount, float height) {
-    auto* rect = amount.GetNode().GetComponent<rt::RectTransform>();
-    rect->SetAnchoredPosition({-0.25f * height, 0.0f});
-    amount.alignment = rt::ui::TextAnchor::MiddleCenter;
+RewardWidgets::Counter RewardPageTitle(rt::Node& root, const std::string& heading) {
+    RewardWidgets::Dim(root);
+    RewardWidgets::Heading(root, "Heading", heading, {0.5f, 1.0f}, {0.0f, kHeadingFromTop});
+    RewardWidgets::Counter counter =
+        RewardWidgets::CoinCounter(root, "TitleMoney", {0.5f, 1.0f}, {0.0f, kCounterFromTop}, kCounterHeight);
+    counter.text->GetNode().GetComponent<rt::RectTransform>()->SetAnchoredPosition(
+        {-0.25f * kCounterHeight, 0.0f});
+    counter.text->alignment = rt::ui::TextAnchor::MiddleCenter;
+    return counter;
 }
 
 rt::Node* RewardLight(rt::Node& parent, std::string name, float diameter, rt::Vec2 at) {

@@ -10,6 +10,7 @@
 //   view.SetActive(true);
 #include <string>
 
+#include "pages/RewardWidgets.h"
 #include "runtime/Math.h"
 
 namespace rt {
@@ -19,9 +20,9 @@ class RawImage;
 class Text;
 }  // namespace rt
 
-// The amount of a title's coin counter (RewardWidgets::CoinCounter) moved clear of its coin, so
-// that three or four digits never cover it.
-void FitCounterAmount(rt::Text& amount, float height);
+// The dim over the board, the page's heading and the title's coin counter (its icon and amount
+// are what coin flights aim at), the amount clear of the coin however many digits it has.
+RewardWidgets::Counter RewardPageTitle(rt::Node& root, const std::string& heading);
 
 // A soft golden star turning slowly behind a model in a view, with a burst of sparks when shown.
 rt::Node* RewardLight(rt::Node& parent, std::string name, float diameter, rt::Vec2 at);
