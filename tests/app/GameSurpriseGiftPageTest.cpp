@@ -103,6 +103,17 @@ TEST_F(GameSurpriseGiftPageTest, WithEveryPieceOwnedTheBoxHoldsOneHundredFiftyCo
     ASSERT_EQ(Events("obtain_coin").size(), credits + 1);
     EXPECT_EQ(Events("obtain_coin").back()["attrs"],
               (Json{{"coin_num", 150}, {"product_type", "surprise_gift"}}));
+    // In order: the opener's readiness query, the video shown, its button reported, the coins.
+    std::vector<std::string> order;
+    for (const Json& e : events) {
+        const Json& attrs = e["attrs"];
+        if (e["name"] == "ad_usage" && attrs["position"] == "surprise_gift")
+            order.push_back(attrs["event_type"].get<std::string>());
+        else if (e["name"] == "game_video_button_click" || attrs.value("product_type", "") == "surprise_gift")
+            order.push_back(e["name"].get<std::string>());
+    }
+    EXPECT_EQ(order,
+              (std::vector<std::string>{"is_ready", "show", "game_video_button_click", "obtain_coin"}));
     EXPECT_NE(StoredText(landed, "userOpenedSurpriseGiftBox"), "True")
         << "coins do not count as the first piece";
     EXPECT_EQ(ShownPage(), "GamePassPage");
