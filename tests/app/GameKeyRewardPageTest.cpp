@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "RewardPageFixture.h"
+#include "ads/AdManager.h"
 #include "pages/GameKeyRewardPage.h"
 #include "pages/KeyRewardBoxController.h"
 #include "progress/ApplicationModel.h"
@@ -111,6 +112,22 @@ INSTANTIATE_TEST_SUITE_P(Ways, KeyRewardNoVideoTest,
                                            NoVideoCase{"Skipped", AdFill::Ready, RewardOutcome::Skipped,
                                                        true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GameKeyRewardPageTest, AVideoGoneByThePressShowsNextWithoutPlayingOne) {
+    OpenKeyPage();
+    for (int i = 0; i < 3; ++i) OpenChest(i);
+    Run("wait 1.5");
+    ASSERT_TRUE(Visible("obtainButton"));
+    Run("wait 2.5");
+    AdManager::Instance->RemoveAds();
+    PressWhenReady("obtainButton");
+    const Json pressed = Run("wait 0.6");
+    EXPECT_TRUE(pressed["sounds"].empty()) << pressed["sounds"];
+    EXPECT_TRUE(Events("game_video_button_click").empty());
+    EXPECT_FALSE(Visible("obtainButton"));
+    EXPECT_TRUE(Visible("nextButton"));
+    EXPECT_EQ(StoredInt(pressed, "userKeyCount"), 0);
+}
 
 TEST_F(GameKeyRewardPageTest, WithEveryPieceOwnedTheBannerShowsTheBestChestsOwnTwoHundred) {
     // The shipped catalogue's 28 pieces, all owned.

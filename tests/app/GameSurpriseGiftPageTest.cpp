@@ -1,6 +1,7 @@
 // The surprise gift page through its buttons: when it comes, what its box holds, when the piece
 // and the coins are the player's, and how its countdown restarts.
 #include "RewardPageFixture.h"
+#include "ads/AdManager.h"
 #include "pages/GameKeyRewardPage.h"
 #include "pages/GameSurpriseGiftPage.h"
 #include "progress/ApplicationModel.h"
@@ -142,6 +143,18 @@ TEST_F(GameSurpriseGiftPageTest, DecliningKeepsTheCountdownRunOutSoTheGiftComesA
     Run("next");
     EXPECT_EQ(PlayToGift(), 5);
     EXPECT_TRUE(Events("game_video_button_click").empty());
+}
+
+TEST_F(GameSurpriseGiftPageTest, AVideoGoneByThePressLeadsOnAndKeepsTheCountdown) {
+    Begin("");
+    EXPECT_EQ(PlayToGift(), 4);
+    AdManager::Instance->RemoveAds();
+    PressWhenReady("videoBtn");
+    Run("frames 2");
+    EXPECT_EQ(ShownPage(), "GamePassPage");
+    EXPECT_TRUE(Events("game_video_button_click").empty());
+    EXPECT_LE(ApplicationModel::showSurpriseGiftLastPassLevelCnt, 0);
+    EXPECT_EQ(ApplicationModel::showSurpriseGiftPassLevelCnt, 6);
 }
 
 TEST_F(GameSurpriseGiftPageTest, WithoutVideosTheGiftNeverOpens) {
