@@ -24,6 +24,8 @@ namespace {
 
 constexpr float kHeightTolerance = 1e-3f;
 
+constexpr const char* kSkinWidgetPath = "Canvas/Pages/GamePassPage/Content/carGroupRoot";
+
 std::size_t SubtreeSize(const rt::Node& node) {
     std::size_t count = 1;
     for (const rt::Node* child : node.Children()) count += SubtreeSize(*child);
@@ -132,7 +134,8 @@ bool ScenarioSoak::Check(const std::string& where) {
 }
 
 // A level starts at rest with a sound board, and everything but its pieces (with their key
-// markers and labels) is the same at every level start: nothing of earlier levels stays behind.
+// markers and labels) and the skin widget is the same at every level start: nothing of earlier
+// levels or pages stays behind.
 bool ScenarioSoak::CheckLevelStart() {
     const std::string where = "start of level " + std::to_string(Game().level->LvId());
     if (!runner_.AcceptsInput()) return Fail(where + ": the level does not accept input");
@@ -141,6 +144,9 @@ bool ScenarioSoak::CheckLevelStart() {
     std::size_t besides = scene.NodeCount();
     for (const FurnitureController* piece : Game().level->FurnitureList())
         besides -= SubtreeSize(piece->GetNode());
+    // The level-complete page holds the widget of the skin being filled, swapped for another
+    // skin's (of its own size) when the target changes.
+    if (const rt::Node* skin = scene.Find(kSkinWidgetPath)) besides -= SubtreeSize(*skin);
     if (nodesBesidesPieces_ == 0) nodesBesidesPieces_ = besides;
     if (besides != nodesBesidesPieces_)
         return Fail(where + ": " + std::to_string(besides) + " nodes besides the pieces, not " +

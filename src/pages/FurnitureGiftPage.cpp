@@ -72,7 +72,7 @@ void LogEvent(const std::string& id, const std::optional<EventAttributes>& attri
 void FurnitureGiftPage::BuildContent() {
     rt::Image* dim = UiKit::Fill(*content, "bg")->AddComponent<rt::Image>();
     dim->color = Vec4(0.1f, 0.06f, 0.03f, 0.82f);
-    UiKit::Label(*content, "Title", UiKit::Text("gift.title"), 96.0f, {1000.0f, 140.0f}, UiKit::kGold,
+    UiKit::Label(*content, "Title", UiKit::Text("furnitureGift.title"), 96.0f, {1000.0f, 140.0f}, UiKit::kGold,
                  {0.5f, 0.5f}, {0.0f, kViewY + kViewSize.y * 0.5f + 60.0f})
         ->wrap = false;
 
@@ -90,7 +90,7 @@ void FurnitureGiftPage::BuildContent() {
     nameText->wrap = false;
 
     videoBtn =
-        UiKit::WideButton(*content, "videoBtn", UiKit::Text("gift.more"), "smart_display", {0.5f, 0.5f},
+        UiKit::WideButton(*content, "videoBtn", UiKit::Text("furnitureGift.more"), "smart_display", {0.5f, 0.5f},
                           {0.0f, kViewY - kViewSize.y * 0.5f - 260.0f}, UiKit::kLeaf, {640.0f, 170.0f});
     videoBtn->onClick = [this] { OnVideoBtnClick(); };
     rt::Image* badge = UiKit::Image(videoBtn->GetNode(), "LoadRewardAd", UiKit::Sprite("Badge"), Vec2(84.0f),

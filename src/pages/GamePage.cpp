@@ -1,5 +1,6 @@
 #include "pages/GamePage.h"
 
+#include <algorithm>
 #include <string>
 
 #include "core/GameManager.h"
@@ -16,6 +17,7 @@
 #include "runtime/Node.h"
 #include "runtime/Tween.h"
 #include "runtime/ui/Canvas.h"
+#include "runtime/ui/CanvasGroup.h"
 #include "runtime/ui/RectTransform.h"
 #include "runtime/ui/UIAnimation.h"
 #include "runtime/ui/UIParticles.h"
@@ -68,6 +70,8 @@ void GamePage::BuildContent() {
     BuildKeyRow(root);
     BuildBottomBar(root);
     BuildDoor(root);
+    PassTouchesThroughDecorations(root);
+    hudGroup_ = root.AddComponent<rt::CanvasGroup>();
     // On phones taller than the design the top bar comes down and the bottom bar up, clear of
     // the screen's rounded corners and notch.
     auto* fix = root.AddComponent<UIAutoFix>();
@@ -76,6 +80,25 @@ void GamePage::BuildContent() {
     for (const char* bottom : {"unDOBtn", "ResetGroup", "passGameButton", "passGamePrompt", "passGameFinger"})
         fix->UIAdaptList.push_back({AnchorPreSet::BUTTOM, root.FindChild(bottom)});
     fix->Apply();
+}
+
+// The HUD lies over the board: only its buttons take presses. The level plate, the key row and
+// the other pictures let a touch through to the stacks beneath them.
+void GamePage::PassTouchesThroughDecorations(rt::Node& node) {
+    if (node.GetComponent<rt::Button>()) return;
+    if (auto* graphic = node.GetComponent<rt::Graphic>()) graphic->raycastTarget = false;
+    for (rt::Node* child : node.Children()) PassTouchesThroughDecorations(*child);
+}
+
+// The reward pages come with their own title and coin counter; the HUD under their dim would
+// only show through them (the level plate behind the counter, the door button behind the
+// buttons), so it makes way while they are up.
+void GamePage::Update(float deltaTime) {
+    if (!hudGroup_) return;
+    const float target = Pages().ShownPassPage() ? 0.0f : 1.0f;
+    const float step = deltaTime / kHudFadeSeconds;
+    hudGroup_->alpha = target > hudGroup_->alpha ? std::min(target, hudGroup_->alpha + step)
+                                                 : std::max(target, hudGroup_->alpha - step);
 }
 
 void GamePage::BuildTopBar(rt::Node& root) {

@@ -17,6 +17,7 @@
 
 namespace rt {
 class Button;
+class CanvasGroup;
 class Camera;
 class Image;
 class Node;
@@ -30,10 +31,13 @@ public:
     static constexpr float kFingerSeconds = 0.5f;
     static constexpr float kPromptFadeSeconds = 0.3f;
     static inline const std::string kFlyKeyTemplate = "UI/FlyKey";
+    static constexpr float kHudFadeSeconds = 0.2f;
 
     GamePage() : BasePage({.name = "GamePage"}) {}
     void Awake() override;  // subscribes to the game start and load finished events
     void OnDestroy() override;
+    // Fades the HUD out while a page of the chain after a pass lies over it, and back in after.
+    void Update(float deltaTime) override;
     ~GamePage() override;
 
     void BuildContent() override;
@@ -79,11 +83,13 @@ public:
     rt::RoutineHandle passGameFingerCor;
 
 private:
+    rt::CanvasGroup* hudGroup_ = nullptr;
     void Unsubscribe();
     // No lock is held and the level is not passed: the book and the settings may open.
     bool BoardAtRest() const;
     // Where a screen point lies on the HUD's canvas, in world space.
     rt::Vec3 ScreenToUiWorld(const rt::Vec3& screenPosition) const;
+    static void PassTouchesThroughDecorations(rt::Node& node);
     void BuildTopBar(rt::Node& content);
     void BuildKeyRow(rt::Node& content);
     void BuildBottomBar(rt::Node& content);

@@ -3,6 +3,9 @@
 // "Take 004", a burst, the reward growing in) and hands its coins or its furniture piece to the
 // page. While the page raises its "open" event a chest not yet chosen takes presses; its "disable"
 // event makes every chest deaf. A chest listens to both while it is enabled.
+//
+// The chest itself is a 3D model (`box`, "Prefabs/Pages/KeyRewardBox") in the page's chest view;
+// the button, the highlight, the reward displays and the burst are the page's UI over it.
 #include <string>
 
 #include "runtime/Component.h"
@@ -10,11 +13,11 @@
 #include "runtime/Routine.h"
 
 namespace rt {
+class Animator;
 class Button;
 class Image;
 class Node;
 class Text;
-class UIAnimation;
 class UIParticles;
 }  // namespace rt
 class GameKeyRewardPage;
@@ -30,6 +33,7 @@ public:
     void OnDisable() override;
     void OnDestroy() override;
 
+    // `furnitureSprite` names the piece the furniture chest holds.
     void Init(int idx, int coinNumber, bool isFurniture, const std::string& furnitureSprite);
     void OnBoxBtnClick();
     void OnKeyOpenBoxClickEvent();
@@ -43,7 +47,9 @@ public:
     rt::Text* moneyNumberText = nullptr;
     rt::Node* rewardFurnitureRoot = nullptr;
     rt::Image* furnitureImage = nullptr;
-    rt::UIAnimation* boxAnimator = nullptr;
+    // The piece's name under its picture.
+    rt::Text* furnitureNameText = nullptr;
+    rt::Animator* boxAnimator = nullptr;
     rt::UIParticles* openBoxEffect = nullptr;
     GameKeyRewardPage* keyRewardController = nullptr;
     int idx = 0;
@@ -56,6 +62,9 @@ private:
     rt::Node* RewardDisplay() const;
     void Unsubscribe();
 
+    void PlayIdle();
+
+    rt::RoutineHandle opening_;
     rt::SubscriptionId openSub_ = 0;
     rt::SubscriptionId disableSub_ = 0;
 };

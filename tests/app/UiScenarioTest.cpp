@@ -99,6 +99,25 @@ TEST_F(UiScenarioTest, ADragThatStartsOnAHudButtonLeavesTheBoardUnchanged) {
     EXPECT_EQ(flipped["level"]["undo"].size(), 1u);
 }
 
+// The HUD's pictures over the board (the key row, the level plate) let touches through to it.
+TEST_F(UiScenarioTest, ADragThatStartsOnTheKeyRowOrTheLevelPlateFlipsTheStackBeneath) {
+    for (const char* decoration : {"keyGroup", "LevelPlate"}) {
+        SCOPED_TRACE(decoration);
+        ScenarioRunner game;
+        const Json before = scenariotest::Run(game, "set userNormalPassLevel 9\nstart");
+        const Vec2 stack = *game.StackTouchPoint(0, 0);
+        rt::Node* node = PageManager::Instance->gamePage->content->FindChild(decoration);
+        node->SetActive(true);
+        auto* rect = node->GetComponent<rt::RectTransform>();
+        const Vec2 shift = (stack - rect->ScreenRect().Center()) / kPixelsPerUnit;
+        rect->SetAnchoredPosition(rect->AnchoredPosition() + shift);
+
+        const Json after = scenariotest::Run(game, DragLine(stack, stack + Vec2(120.0f, 0.0f), 6) + "\nsettle");
+        EXPECT_NE(Cells(after), Cells(before));
+        EXPECT_EQ(after["level"]["undo"].size(), 1u);
+    }
+}
+
 TEST_F(UiScenarioTest, TheDoorButtonShowsOnlyOnceThePileIsLoaded) {
     const Json start = Run("start");
     EXPECT_FALSE(ButtonIn(start, "GamePage", "passGameButton")["visible"]);

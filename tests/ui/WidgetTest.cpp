@@ -1,4 +1,7 @@
 // Text layout and fonts, sprite atlases, images and UI animation tracks.
+#include <filesystem>
+#include <fstream>
+
 #include "UiFixture.h"
 #include "runtime/Log.h"
 #include "runtime/Prefab.h"
@@ -125,6 +128,18 @@ TEST_F(UiTest, TextsComeFromTheStringsTableByKey) {
     ASSERT_EQ(log.errors.size(), 1u);
     EXPECT_NE(log.errors[0].find("no.such.text"), std::string::npos);
     EXPECT_EQ(rt::ui::Strings::Missing(), std::vector<std::string>{"no.such.text"});
+    EXPECT_TRUE(rt::ui::Strings::Duplicates().empty()) << "a key the shipped table holds twice";
+
+    // A key written twice is reported: two texts were meant for two places.
+    const std::filesystem::path twice = std::filesystem::temp_directory_path() / "truckload-strings-twice";
+    std::filesystem::create_directories(twice / "UI");
+    std::ofstream(twice / "UI/Strings.json") << R"({"gift.title": "SURPRISE!", "hud.stage": "STAGE", "gift.title": "NEW!"})";
+    rt::Assets::SetRoot(twice.string());
+    EXPECT_EQ(rt::ui::Strings::Get("hud.stage"), "STAGE");
+    EXPECT_EQ(rt::ui::Strings::Duplicates(), std::vector<std::string>{"gift.title"});
+    EXPECT_NE(log.errors.back().find("\"gift.title\" twice"), std::string::npos);
+    std::filesystem::remove_all(twice);
+    log.errors.clear();
 
     // Without a table (another asset root) that is reported and every text shows its key.
     rt::Assets::SetRoot(TRUCKLOAD_TEST_DATA "/runtime");

@@ -16,6 +16,7 @@ struct Table {
     std::string root;
     std::map<std::string, std::string, std::less<>> texts;
     std::set<std::string, std::less<>> missing;
+    std::set<std::string> duplicates;
 };
 
 Table& State() {
@@ -28,7 +29,16 @@ void Read(Table& table) {
     table.loaded = true;
     table.root = Assets::Root();
     try {
-        const nlohmann::json json = nlohmann::json::parse(Assets::LoadText(Strings::kAsset));
+        std::set<std::string> seen;
+        const auto noteDuplicates = [&](int depth, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
+            if (event == nlohmann::json::parse_event_t::key && depth == 1 && parsed.is_string() &&
+                !seen.insert(parsed.get<std::string>()).second)
+                table.duplicates.insert(parsed.get<std::string>());
+            return true;
+        };
+        const nlohmann::json json = nlohmann::json::parse(Assets::LoadText(Strings::kAsset), noteDuplicates);
+        for (const std::string& key : table.duplicates)
+            Log::Error(std::string("the texts \"") + Strings::kAsset + "\" hold the key \"" + key + "\" twice");
         if (!json.is_object()) throw std::runtime_error("it is not an object of keys and texts");
         for (const auto& [key, value] : json.items()) {
             if (!value.is_string()) throw std::runtime_error("\"" + key + "\" is not a text");
@@ -69,6 +79,11 @@ std::vector<std::string> Strings::Keys() {
 std::vector<std::string> Strings::Missing() {
     const Table& table = Loaded();
     return {table.missing.begin(), table.missing.end()};
+}
+
+std::vector<std::string> Strings::Duplicates() {
+    const Table& table = Loaded();
+    return {table.duplicates.begin(), table.duplicates.end()};
 }
 
 void Strings::ClearCache() {

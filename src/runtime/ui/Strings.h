@@ -6,7 +6,8 @@
 //
 // The table is read on first use (and again after the asset root changes). A key the table
 // lacks, or a table that cannot be read, is reported once and shows the key itself, so a missing
-// text is plain to see and never stops the game.
+// text is plain to see and never stops the game. A key written twice in the table is reported
+// too (the later text is the one shown): two texts meant for two places.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,8 @@ public:
     static std::vector<std::string> Keys();
     // Keys asked for that the table lacks, since the table was read.
     static std::vector<std::string> Missing();
+    // Keys the table holds more than once.
+    static std::vector<std::string> Duplicates();
     static void ClearCache();
 };
 
