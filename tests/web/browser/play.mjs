@@ -23,6 +23,8 @@ const phone = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, h
 // A golden matches when at most this share of its pixels differ by more than kChannelSlack in
 // some channel (the software renderer's rounding differs a little between processors).
 const kPixelShare = 0.02;
+// The level-complete page's rays turn all the time: where they stand differs between runs.
+const kTurningPageShare = 0.05;
 const kChannelSlack = 24;
 const kLevelTimeoutMs = 60000;
 
@@ -169,7 +171,7 @@ function readPng(file) {
 }
 
 // Compares a screenshot with its golden; --update-goldens writes the golden instead.
-function compareGolden(name, shot) {
+function compareGolden(name, shot, allowedShare = kPixelShare) {
   const golden = path.join(goldens, `${name}.png`);
   if (args.updateGoldens) {
     fs.mkdirSync(goldens, { recursive: true });
@@ -192,8 +194,8 @@ function compareGolden(name, shot) {
   }
   const share = differing / (a.width * a.height);
   return check(
-    share <= kPixelShare,
-    `${name} matches its golden (${(share * 100).toFixed(2)}% of pixels differ, at most ${kPixelShare * 100}%)`,
+    share <= allowedShare,
+    `${name} matches its golden (${(share * 100).toFixed(2)}% of pixels differ, at most ${allowedShare * 100}%)`,
     `see ${shot} beside ${golden}`,
   );
 }
@@ -274,11 +276,12 @@ async function playLevelOne(page, consoleLog) {
   if (!check(shut !== null, 'the truck drives off and the level-complete page opens')) return false;
   const saved = await waitFor(page, 'the save to reach the browser', (s) => s.saved && s.store.userNormalPassLevel === 1, 10000).catch(() => null);
   check(saved !== null, 'the pass is saved: "userNormalPassLevel" is 1 and the browser holds it');
-  await pause(1500);
+  // The page comes in, its skin bar climbs and the collect button grows in: about 3 s.
+  await pause(4000);
   const pageShot = path.join(args.out, 'page.png');
   await page.screenshot({ path: pageShot });
   fs.writeFileSync(path.join(args.out, 'page-dump.json'), JSON.stringify(await dump(page), null, 1));
-  compareGolden('page', pageShot);
+  compareGolden('page', pageShot, kTurningPageShare);
   return true;
 }
 
