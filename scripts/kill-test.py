@@ -36,7 +36,9 @@ ROOT = os.path.dirname(HERE)
 
 # Level 6 (normal), then bonus level 1, then level 7, which hides a key.
 START = "set userNormalPassLevel 5\n"
-LEVEL = ["solve", "door", "door", "door", "wait 3", "next"]
+# The level-complete page fills the skin bar while it comes in (one write) and credits the coins
+# when their flight lands (another): the wait lets a dump fall between the two.
+LEVEL = ["solve", "door", "door", "door", "wait 3", "wait 4", "next"]
 # A dump before the start and after every command: each state the store holds between two
 # commands is seen.
 PLAY = ["dump"] + [line for command in ["start"] + LEVEL * 3 for line in (command, "dump")]

@@ -11,7 +11,6 @@
 
 #include "app/ScenarioRunner.h"
 #include "app/ScenarioScript.h"
-#include "app/ScenarioSolver.h"
 #include "core/FurnitureController.h"
 #include "core/GameManager.h"
 #include "core/LevelModel.h"
@@ -105,7 +104,7 @@ bool ScenarioSoak::Start() {
 bool ScenarioSoak::PlayLevel() {
     if (!fault_.empty()) return false;
     if (!Wander()) return false;
-    if (!Game().PassGame() && !ResetWhenLost()) return false;
+    if (!Game().PassGame() && !ResetBeforeSolving()) return false;
     if (!Solve() || !Leave()) return false;
     ++counts_.levels;
     return CheckLevelStart();
@@ -168,12 +167,14 @@ bool ScenarioSoak::Wander() {
     return true;
 }
 
-// Random moves may leave no way to pass; the laid-out board always has one.
-bool ScenarioSoak::ResetWhenLost() {
-    if (ScenarioSolver::Plan(runner_.CurrentBoard(), Game().IsLearnLevel())) return true;
+// Random moves may leave no way to pass, or only ways through a stack hidden behind a taller
+// pile (the runner's solution plays visible moves only, as a finger would); the laid-out board
+// always has a way the finger can play, so the solution starts from there.
+bool ScenarioSoak::ResetBeforeSolving() {
+    if (Game().level->UnDoFurnitureList().empty()) return true;
     ++counts_.moves;
     return Do("reset") && Do("settle") &&
-           Check("level " + std::to_string(Game().level->LvId()) + " after the reset of a lost board");
+           Check("level " + std::to_string(Game().level->LvId()) + " after the reset of the wandered board");
 }
 
 // Plays the level to its pass, checking the board after every move of the solution.

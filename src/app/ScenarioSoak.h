@@ -54,7 +54,7 @@ private:
     bool Check(const std::string& where);
     bool CheckLevelStart();
     bool Wander();
-    bool ResetWhenLost();
+    bool ResetBeforeSolving();
     bool Solve();
     bool Leave();
     bool RandomSlide();
