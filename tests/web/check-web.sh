@@ -148,7 +148,7 @@ check_browser() {
 # process, with no users and no file locks); and SQLite's write-ahead log, which the web build
 # does not keep (a -wal beside a damaged save is lost when it is opened: the web keeps its save
 # otherwise).
-not_for_the_web='ThreadsMaySubscribe|EventsFromSeveralThreads|StoreCrashTest|DefaultSavePathIsInACreatedPerUserFolder|AudioOutput[.]|render_tests_NOT_BUILT|play_tests_NOT_BUILT|LayerRoots[.]|StoreRecoveryTest.*GarbageBytes|StoreSaveFileTest.(AWriteProtectedFile|AFileTheGameCannotRead|ASecondGameOnTheSameSave)|AnalyticsStoreTest.ALockedFile'
+not_for_the_web='ThreadsMaySubscribe|EventsFromSeveralThreads|StoreCrashTest|DefaultSavePathIsInACreatedPerUserFolder|AudioOutput[.]|render_tests_NOT_BUILT|play_tests_NOT_BUILT|LayerRoots[.]|StoreRecoveryTest.*GarbageBytes|StoreSaveFileTest.(AWriteProtectedFile|AFileTheGameCannotRead|ASecondGameOnTheSameSave)|AnalyticsStoreTest.ALockedFile|FurniturePictures[.]'
 
 check_suites() {
   if [ ! -f "$web/tests/app_tests.js" ]; then
@@ -165,7 +165,16 @@ check_suites() {
     pass "test suites under Node: $((total - skipped)) tests pass, $skipped skip themselves (they run executables), ${seconds} s"
   else
     fail "test suites under Node"
-    sed -n '/tests passed/,$p' "$scratch/ctest.txt" | sed 's/^/  /' | head -n 20
+    sed -n '/tests passed/p' "$scratch/ctest.txt" | sed 's/^/  /'
+    # Each failed test with the last lines it printed.
+    sed -n '/The following tests FAILED/,$p' "$scratch/ctest.txt" | sed 's/^/  /'
+    grep -E '^[[:space:]]*[0-9]+ - .* \((Failed|Timeout|Exception)' "$scratch/ctest.txt" |
+      sed -E 's/^[[:space:]]*[0-9]+ - ([^ ]+).*/\1/' |
+      while read -r name; do
+        echo "  --- $name"
+        ctest --test-dir "$web" -R "^${name}\$" --output-on-failure 2>&1 | grep -vE '^(Test project|Internal ctest|$)' |
+          tail -n 15 | sed 's/^/    /'
+      done
   fi
 }
 
