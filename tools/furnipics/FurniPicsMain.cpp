@@ -8,6 +8,7 @@
 #include <string>
 
 #include "FurnitureSheet.h"
+#include "FileBytes.h"
 #include "ToolArguments.h"
 #include "runtime/Assets.h"
 #include "runtime/gl/DriverLeaks.h"
@@ -31,14 +32,6 @@ void PrintUsage(std::ostream& out) {
            "  --out DIR      the UI asset folder (default: UI under the asset root)\n";
 }
 
-std::optional<std::string> ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
 int Write(const furnipics::Sheet& sheet, const std::string& stem) {
     std::string error;
     if (!sheet.page.WritePng(stem + ".png", &error)) {
@@ -58,7 +51,7 @@ int Write(const furnipics::Sheet& sheet, const std::string& stem) {
 
 int Check(const furnipics::Sheet& sheet, const std::string& stem) {
     int faults = 0;
-    const auto json = ReadBytes(stem + ".json");
+    const auto json = tools::ReadBytes(stem + ".json");
     if (json != sheet.atlasJson) {
         std::cerr << "error: " << stem << ".json "
                   << (json ? "differs from the atlas drawn\n" : "is missing\n");

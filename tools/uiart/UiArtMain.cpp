@@ -6,6 +6,7 @@
 #include <string>
 
 #include "GameArt.h"
+#include "FileBytes.h"
 #include "ToolArguments.h"
 
 namespace {
@@ -19,20 +20,6 @@ void PrintUsage(std::ostream& out) {
            "  --out DIR   the UI asset folder (default " TRUCKLOAD_UI_DIR ")\n";
 }
 
-std::optional<std::string> ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-bool WriteBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-    return static_cast<bool>(out);
-}
-
 int Run(const tools::ToolArguments& args) {
     const std::string folder = tools::OptionOr(args, "--out", TRUCKLOAD_UI_DIR);
     const uiart::Sheet sheet = uiart::PaintGameSheet();
@@ -41,7 +28,7 @@ int Run(const tools::ToolArguments& args) {
                                                          {stem + ".json", sheet.atlasJson}};
     if (args.command == "write") {
         for (const auto& [path, bytes] : files) {
-            if (!WriteBytes(path, bytes)) {
+            if (!tools::WriteBytes(path, bytes)) {
                 std::cerr << "error: cannot write " << path << "\n";
                 return tools::kContentFault;
             }
@@ -51,7 +38,7 @@ int Run(const tools::ToolArguments& args) {
     }
     int faults = 0;
     for (const auto& [path, bytes] : files) {
-        const auto shipped = ReadBytes(path);
+        const auto shipped = tools::ReadBytes(path);
         if (shipped == bytes) continue;
         std::cerr << "error: " << path
                   << (shipped ? " differs from what the painter makes\n" : " is missing\n");
