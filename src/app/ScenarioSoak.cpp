@@ -14,6 +14,8 @@
 #include "core/FurnitureController.h"
 #include "core/GameManager.h"
 #include "core/LevelModel.h"
+#include "pages/GamePassPage.h"
+#include "pages/PageManager.h"
 #include "runtime/Application.h"
 #include "runtime/Node.h"
 #include "runtime/Scene.h"
@@ -22,8 +24,6 @@
 namespace {
 
 constexpr float kHeightTolerance = 1e-3f;
-
-constexpr const char* kSkinWidgetPath = "Canvas/Pages/GamePassPage/Content/carGroupRoot";
 
 std::size_t SubtreeSize(const rt::Node& node) {
     std::size_t count = 1;
@@ -145,7 +145,7 @@ bool ScenarioSoak::CheckLevelStart() {
         besides -= SubtreeSize(piece->GetNode());
     // The level-complete page holds the widget of the skin being filled, swapped for another
     // skin's (of its own size) when the target changes.
-    if (const rt::Node* skin = scene.Find(kSkinWidgetPath)) besides -= SubtreeSize(*skin);
+    if (const rt::Node* skin = PageManager::Instance->gamePassPage->carGroupRoot) besides -= SubtreeSize(*skin);
     if (nodesBesidesPieces_ == 0) nodesBesidesPieces_ = besides;
     if (besides != nodesBesidesPieces_)
         return Fail(where + ": " + std::to_string(besides) + " nodes besides the pieces, not " +

@@ -217,10 +217,10 @@ def main():
     os.makedirs(args.out, exist_ok=True)
     env = dict(os.environ, SDL_VIDEODRIVER=os.environ.get("SDL_VIDEODRIVER", "offscreen"))
     for name in args.sheets or list(SHEETS):
-        spec = os.path.join(args.out, name + ".json")
-        with open(spec, "w") as f:
+        layout = os.path.join(args.out, name + ".json")
+        with open(layout, "w") as f:
             json.dump(SHEETS[name](), f)
-        subprocess.run([tool, spec, "--out", os.path.join(args.out, name + ".png"), "--assets", ASSETS], env=env,
+        subprocess.run([tool, layout, "--out", os.path.join(args.out, name + ".png"), "--assets", ASSETS], env=env,
                        check=True)
 
 
