@@ -37,12 +37,17 @@ namespace {
 using benchmeasure::Percentile;
 
 // One frame as the game's loop has it: update, render, present, and a finish so the driver's
-// work is counted in the frame that made it.
+// work is counted in the frame that made it. Argument 1: only what changed is drawn again, as
+// the game does on a window that keeps its last frame (the offscreen one does); 0: every frame
+// whole.
 void BM_RenderFrame(benchmark::State& state) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     rt::Assets::SetRoot(TRUCKLOAD_BENCH_ASSETS);
     rt::SdlWindow window(rt::WindowOptions{});
     rt::GlRenderer renderer;
+    renderer.SetScreenKept(state.range(0) == 1 && window.KeepsLastFrame());
+    state.SetLabel(renderer.ScreenKept() ? "changes only" : "whole frames");
+    double damaged = 0.0;
     rt::Scene scene("Bench");
     benchscene::Build(scene);
     int frame = 0;
@@ -52,9 +57,9 @@ void BM_RenderFrame(benchmark::State& state) {
         const double cpuStart = benchmeasure::ClockMs(CLOCK_PROCESS_CPUTIME_ID);
         benchscene::Animate(scene, frame++ / 30.0);
         scene.Update(1.0f / 30.0f);
-        renderer.RenderScene(scene);
         renderer.GetOverlay().DrawText("Level 12", {360.0f, 1200.0f}, rt::TextStyle{});
-        renderer.FinishFrame();
+        renderer.DrawFrame(&scene, false);
+        damaged += static_cast<double>(renderer.LastDamage().Area());
         window.Present();
         glFinish();
         times.push_back(
@@ -69,8 +74,11 @@ void BM_RenderFrame(benchmark::State& state) {
     state.counters["shadow_draw_calls"] = stats.shadowDrawCalls;
     state.counters["meshes"] = stats.instances;
     state.counters["particles"] = stats.particles;
+    // The share of the screen drawn again, on average.
+    state.counters["drawn_share"] = damaged / static_cast<double>(state.iterations()) /
+                                    (static_cast<double>(window.Width()) * window.Height());
 }
-BENCHMARK(BM_RenderFrame)->Unit(benchmark::kMillisecond)->Iterations(600);
+BENCHMARK(BM_RenderFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(600);
 
 double LoadAverage() {
     std::ifstream in("/proc/loadavg");

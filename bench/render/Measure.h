@@ -101,8 +101,11 @@ struct ProbeArgs {
     int width = 720;
     int height = 1280;
     std::string screenshot;
+    bool redrawAll = false;  // --redraw-all: every frame whole
 
     ProbeArgs(int argc, char** argv) {
+        for (int i = 1; i < argc; ++i)
+            if (std::string(argv[i]) == "--redraw-all") redrawAll = true;
         for (int i = 1; i + 1 < argc; i += 2) {
             const std::string flag = argv[i];
             if (flag == "--screenshot") screenshot = argv[i + 1];

@@ -1,7 +1,7 @@
 // truckload-render-probe: one measured run of the renderer in its own process, so start-up,
 // memory and the driver's thread count (LP_NUM_THREADS) are those of a fresh program.
 //
-//   truckload-render-probe [--frames N] [--size WxH] [--screenshot FILE]
+//   truckload-render-probe [--frames N] [--size WxH] [--screenshot FILE] [--redraw-all]
 //
 // Draws the benchmark scene. Prints "first-frame" as soon as the first frame is presented (the
 // parent times the line), then the FrameMeter's JSON line with "draw_calls", "shadow_draw_calls",
@@ -33,6 +33,7 @@ int main(int argc, char** argv) {
         const int threads = lp ? std::atoi(lp) : 0;
         rt::Assets::SetRoot(TRUCKLOAD_BENCH_ASSETS);
         rt::GlRenderer renderer;
+        renderer.SetScreenKept(window.KeepsLastFrame() && !args.redrawAll);
         laps.Lap("renderer");
         rt::Scene scene("Bench");
         benchscene::Build(scene);
@@ -44,11 +45,9 @@ int main(int argc, char** argv) {
             window.PollEvents();
             benchscene::Animate(scene, f / 30.0);
             scene.Update(1.0f / 30.0f);
-            renderer.RenderScene(scene);
-            if (f == 0) laps.Lap("first_render");
             renderer.GetOverlay().DrawText("Level 12", {360.0f, 1200.0f}, rt::TextStyle{});
-            renderer.FinishFrame();
-            if (f == 0) laps.Lap("first_overlay");
+            renderer.DrawFrame(&scene, false);
+            if (f == 0) laps.Lap("first_render");
             stats = renderer.LastStats();
             if (f + 1 == args.frames && !args.screenshot.empty())
                 renderer.ReadScreen().WritePng(args.screenshot);

@@ -122,6 +122,7 @@ private:
         if (arg == "--help" || arg == "-h") flag = &result_.help;
         if (arg == "--version") flag = &result_.version;
         if (arg == "--stats") flag = &result_.stats;
+        if (arg == "--redraw-all") flag = &result_.redrawAll;
         if (game && arg == "--uncapped") flag = &result_.uncapped;
         if (game && arg == "--fullscreen") flag = &result_.fullscreen;
         if (game && arg == "--fps") flag = &result_.options.showFps;
@@ -187,9 +188,9 @@ std::string CommandLineUsage(RunMode mode) {
         << " [--assets DIR] [--store FILE] [--seed N] [--screen WxH] [--ads ready|loading|none]"
            " [--reward earned|skipped|player]";
     if (mode == RunMode::Game)
-        out << " [--frames N] [--screenshot FILE] [--stats] [--uncapped] [--fullscreen] [--fps]";
+        out << " [--frames N] [--screenshot FILE] [--stats] [--uncapped] [--fullscreen] [--fps] [--redraw-all]";
     else
-        out << " [--render] [--stats] [SCRIPT | -]";
+        out << " [--render] [--stats] [--redraw-all] [SCRIPT | -]";
     out << "\n\n"
            "  --assets DIR     asset root (default: the shipped assets)\n";
     if (mode == RunMode::Game)
@@ -209,10 +210,13 @@ std::string CommandLineUsage(RunMode mode) {
                "  --stats          print start-up, frame times and peak memory as JSON at exit\n"
                "  --uncapped       draw frames as fast as they come instead of 30 a second\n"
                "  --fullscreen     fill the display\n"
-               "  --fps            show the frame time and rate from the start (F shows and hides it)\n";
+               "  --fps            show the frame time and rate from the start (F shows and hides it)\n"
+               "  --redraw-all     draw all of every frame (by default only what changed is drawn\n"
+               "                   again where the window keeps its last frame)\n";
     else
         out << "  --render         draw every frame offscreen at the screen size (for 'screenshot FILE')\n"
                "  --stats          print start-up, frame times and peak memory as JSON at the end\n"
+               "  --redraw-all     with --render, draw all of every frame rather than what changed\n"
                "  SCRIPT           scenario script to run; '-' or nothing reads standard input\n";
     out << "  --version        print the version\n"
            "  --help           show this help\n";

@@ -25,6 +25,7 @@ struct CommandLine {
     bool stats = false;                  // one JSON line of timings at exit
     bool uncapped = false;               // truckload: frames as fast as they come
     bool fullscreen = false;             // truckload
+    bool redrawAll = false;              // both: every frame drawn whole, even on a window that keeps it
     bool render = false;                 // truckload-sim: draw every frame offscreen
     std::string script = "-";            // truckload-sim: script file, "-" for stdin
 };

@@ -39,6 +39,7 @@ DisplayOptions WindowOf(const CommandLine& commandLine) {
     options.height = commandLine.options.screenHeight;
     options.fullscreen = commandLine.fullscreen;
     options.finishEachFrame = commandLine.stats;
+    options.drawChangesOnly = !commandLine.redrawAll;
     return options;
 }
 

@@ -39,6 +39,7 @@ int main(int argc, char** argv) {
             options.width = commandLine.options.screenWidth;
             options.height = commandLine.options.screenHeight;
             options.finishEachFrame = commandLine.stats;
+            options.drawChangesOnly = !commandLine.redrawAll;
             display = std::make_unique<GameDisplay>(platform, options);
         }
         ScenarioRunner runner(commandLine.options, std::move(platform));

@@ -32,6 +32,9 @@ public:
     virtual bool Paused() const { return false; }
     // Shows what was drawn since the last call; a window that draws nothing has nothing to show.
     virtual void Present() {}
+    // Whether what was drawn is still there to draw over after Present (a back buffer kept
+    // across the swap), so that a frame may draw only what changed.
+    virtual bool KeepsLastFrame() const { return false; }
 };
 
 class HeadlessWindow final : public Window {

@@ -38,7 +38,7 @@ TEST(CommandLineTest, ReadsEveryCommonFlagInBothSpellings) {
     const std::string assets = TRUCKLOAD_TEST_ASSETS;
     const CommandLine line =
         ParseCommandLine({"--assets", assets, "--store=/tmp/x.db", "--seed", "42", "--screen", "1080x1920",
-                          "--ads=loading", "--reward", "skipped", "--frames", "9", "--fps"},
+                          "--ads=loading", "--reward", "skipped", "--frames", "9", "--fps", "--redraw-all"},
                          RunMode::Game);
     EXPECT_EQ(line.options.assetsDir, assets);
     EXPECT_EQ(line.options.storePath.value_or(""), "/tmp/x.db");
@@ -49,7 +49,10 @@ TEST(CommandLineTest, ReadsEveryCommonFlagInBothSpellings) {
     EXPECT_EQ(line.options.reward, RewardOutcome::Skipped);
     EXPECT_EQ(line.frames.value_or(0), 9);
     EXPECT_TRUE(line.options.showFps);
+    EXPECT_TRUE(line.redrawAll);
     EXPECT_FALSE(ParseCommandLine({}, RunMode::Game).options.showFps);
+    EXPECT_FALSE(ParseCommandLine({}, RunMode::Game).redrawAll);
+    EXPECT_TRUE(ParseCommandLine({"--redraw-all"}, RunMode::Sim).redrawAll);
     EXPECT_EQ(ParseCommandLine({"--ads", "none"}, RunMode::Sim).options.ads, AdFill::None);
 }
 

@@ -13,7 +13,7 @@
 #include "runtime/gl/UiDrawer.h"
 
 GameDisplay::GameDisplay(rt::Platform& platform, const DisplayOptions& options)
-    : finishEachFrame_(options.finishEachFrame), drawUi_(options.drawUi) {
+    : finishEachFrame_(options.finishEachFrame), drawUi_(options.drawUi), drawChangesOnly_(options.drawChangesOnly) {
     rt::WindowOptions windowOptions;
     windowOptions.width = options.width;
     windowOptions.height = options.height;
@@ -33,22 +33,13 @@ void GameDisplay::Open(rt::Platform& platform, std::unique_ptr<rt::Window> windo
     platform.SetWindow(std::move(window));
     auto renderer = std::make_unique<rt::GlRenderer>();
     renderer_ = renderer.get();
+    renderer_->SetScreenKept(drawChangesOnly_ && window_->KeepsLastFrame());
     platform.SetRenderer(std::move(renderer));
     rt::KeepDriverLoaded();
 }
 
 void GameDisplay::Draw(rt::Application& app) {
-    rt::Scene* scene = app.ActiveScene();
-    if (scene) {
-        renderer_->RenderScene(*scene);
-        if (drawUi_) renderer_->Ui().Draw(*scene);
-    } else {
-        // Between scenes nothing draws: a plain frame rather than whatever was left behind.
-        glViewport(0, 0, window_->Width(), window_->Height());
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    }
-    renderer_->FinishFrame();
+    renderer_->DrawFrame(app.ActiveScene(), drawUi_);
 }
 
 void GameDisplay::DrawFrame(rt::Application& app) {

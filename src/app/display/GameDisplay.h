@@ -10,6 +10,8 @@
 //   ... app.Step(); display.DrawFrame(app); ...
 //
 // With SDL_VIDEODRIVER=offscreen the window is an EGL pbuffer and nothing needs a display.
+// A window that keeps its back buffer across the swap (the pbuffer, an X11 window through EGL)
+// gets only what changed since the last frame.
 #include <memory>
 #include <string>
 
@@ -31,6 +33,9 @@ struct DisplayOptions {
     bool finishEachFrame = false;
     // The canvases over the 3D view; off only to measure what the UI adds to a frame.
     bool drawUi = true;
+    // On a window that keeps its last frame, draws again only what changed (see
+    // rt::GlRenderer::DrawFrame); off, every frame is drawn whole.
+    bool drawChangesOnly = true;
 };
 
 class GameDisplay final : public FrameDisplay {
@@ -56,4 +61,5 @@ private:
     rt::GlRenderer* renderer_ = nullptr;
     bool finishEachFrame_ = false;
     bool drawUi_ = true;
+    bool drawChangesOnly_ = true;
 };

@@ -147,27 +147,7 @@ struct GlRenderer::Target {
     GLuint depth = 0;
     int width = 0;
     int height = 0;
-};
-
-struct GlRenderer::Lighting {
-    Vec3 toLight;
-    Vec3 color;
-    bool shadows;
-    float shadowStrength;
-    int shadowResolution;
-    float shadowDistance;
-    Vec3 skyTop, skyHorizon, ground;
-    float groundHeight;
-    bool drawGround;
-    Vec3 ambientSky, ambientGround;
-    float fogStart, fogEnd;
-};
-
-struct GlRenderer::ShadowView {
-    Mat4 viewProjection;
-    Mat4 textureMatrix;
-    float texel;
-    Vec3 travel;  // the way the light goes
+    std::uint64_t version = 0;  // frames drawn into it
 };
 
 GlRenderer::GlRenderer(const GlRendererOptions& options) {
@@ -178,12 +158,12 @@ GlRenderer::GlRenderer(const GlRendererOptions& options) {
         options.fontPath.empty() ? Assets::Root() + "/" + kDefaultFont : options.fontPath;
     overlay_ = std::make_unique<Overlay>(font);
     for (int s = 0; s < kMeshShapeCount; ++s) parts_[s] = BuildShapeParts(static_cast<MeshShape>(s));
-    placements_.reserve(1024);
-    opaque_.reserve(1024);
-    casters_.reserve(1024);
-    casterBounds_.reserve(1024);
-    transparent_.reserve(128);
-    particles_.reserve(4096);
+    g_.placements.reserve(1024);
+    g_.opaque.reserve(1024);
+    g_.casters.reserve(1024);
+    g_.casterBounds.reserve(1024);
+    g_.transparent.reserve(128);
+    g_.particles.reserve(4096);
 }
 
 GlRenderer::~GlRenderer() {
@@ -299,7 +279,7 @@ void GlRenderer::CreateBatches() {
 
 void GlRenderer::CreateShadowMap(int size) {
     if (size == shadowSize_) return;
-    shadowValid_ = stillValid_ = false;
+    shadowValid_ = stillValid_ = moversOverStill_ = false;
     shadowSize_ = size;
     for (int i = 0; i < 2; ++i)
         if (shadowLayers_[i].texture) CreateShadowLayer(i);
@@ -334,43 +314,64 @@ void GlRenderer::CreateShadowLayer(int index) {
 }
 
 void GlRenderer::Render(Scene& scene, const Camera& camera) {
-    stats_ = RenderStats{};
-    stats_.cameras = 1;
-    const Mat4 viewProjection = camera.ProjectionMatrix() * camera.ViewMatrix();
-    FrustumPlanes(viewProjection, planes_);
-    eye_ = camera.GetNode().Position();
-    forward_ = camera.GetNode().Rotation() * Vec3(0.0f, 0.0f, 1.0f);
-    orthographic_ = camera.orthographic;
+    Gather(scene, camera);
+    DrawGathered(camera, nullptr);
+}
+
+void GlRenderer::Gather(Scene& scene, const Camera& camera) {
+    g_.viewProjection = camera.ProjectionMatrix() * camera.ViewMatrix();
+    FrustumPlanes(g_.viewProjection, g_.planes);
+    g_.eye = camera.GetNode().Position();
+    g_.forward = camera.GetNode().Rotation() * Vec3(0.0f, 0.0f, 1.0f);
+    g_.orthographic = camera.orthographic;
     const float viewHeight = camera.PixelRect().w;
-    pixelsPerUnit_ = camera.orthographic
-                         ? viewHeight / (2.0f * std::max(camera.orthographicSize, 1e-6f))
-                         : viewHeight / (2.0f * std::tan(camera.fieldOfView * 0.5f * kDeg2Rad));
-    light_ = nullptr;
-    lightDrawn_ = false;
-    environment_ = nullptr;
-    placements_.clear();
-    opaque_.clear();
-    casters_.clear();
-    casterBounds_.clear();
-    casterMeshes_.clear();
-    transparent_.clear();
-    particles_.clear();
-    lowestDrawn_ = 1e30f;
+    g_.pixelsPerUnit = camera.orthographic
+                           ? viewHeight / (2.0f * std::max(camera.orthographicSize, 1e-6f))
+                           : viewHeight / (2.0f * std::tan(camera.fieldOfView * 0.5f * kDeg2Rad));
+    g_.light = nullptr;
+    g_.lightDrawn = false;
+    g_.environment = nullptr;
+    g_.placements.clear();
+    g_.pieces.clear();
+    g_.boxes.clear();
+    g_.opaque.clear();
+    g_.casters.clear();
+    g_.casterBounds.clear();
+    g_.casterMeshes.clear();
+    g_.transparent.clear();
+    g_.particles.clear();
+    g_.lowestDrawn = 1e30f;
     CollectDraws(scene.Root(), camera);
     SortDraws();
+    g_.lighting = CurrentLighting();
+    g_.shadow = ShadowView{};
+    g_.shadowed = g_.lighting.shadows && FitShadow(camera, g_.lighting, g_.shadow);
+    for (const PieceInfo& piece : g_.pieces) {
+        if (!piece.drawn) {
+            g_.boxes.push_back({});
+            continue;
+        }
+        Vec3 corners[8];
+        for (int i = 0; i < 8; ++i)
+            corners[i] = piece.centre + piece.half * Vec3(i & 1 ? 1.0f : -1.0f, i & 2 ? 1.0f : -1.0f,
+                                                         i & 4 ? 1.0f : -1.0f);
+        g_.boxes.push_back(ScreenBox(camera, corners, 8));
+    }
+}
 
-    const Lighting lighting = CurrentLighting();
-    ShadowView shadow{};
-    const bool shadowed = lighting.shadows && FitShadow(camera, lighting, shadow);
-    if (shadowed) {
+void GlRenderer::DrawGathered(const Camera& camera, const PixelBox* damage) {
+    stats_ = RenderStats{};
+    stats_.cameras = 1;
+    const Lighting& lighting = g_.lighting;
+    const ShadowView* shadow = g_.shadowed ? &g_.shadow : nullptr;
+    if (shadow) {
         CreateShadowMap(lighting.shadowResolution);
-        DrawShadowMap(shadow);
+        DrawShadowMap(g_.shadow);
     }
 
     const bool sky = camera.clearFlags == CameraClearFlags::Sky;
-    const bool plannedGround =
-        sky && lighting.drawGround && PlanGround(camera, lighting, shadowed ? &shadow : nullptr);
-    BindTarget(camera);
+    const bool plannedGround = sky && lighting.drawGround && PlanGround(camera, lighting, shadow);
+    BindTarget(camera, damage);
     Clear(camera, lighting, plannedGround);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -380,19 +381,111 @@ void GlRenderer::Render(Scene& scene, const Camera& camera) {
     glFrontFace(GL_CW);
     glDisable(GL_BLEND);
 
+    drawOnly_ = damage;
     meshProgram_.Use();
-    SetMeshUniforms(camera, viewProjection, lighting, shadowed ? &shadow : nullptr);
+    SetMeshUniforms(camera, g_.viewProjection, lighting, shadow);
     DrawOpaque();
     if (sky) {
-        if (lighting.drawGround)
-            DrawGround(viewProjection, lighting, shadowed ? &shadow : nullptr, plannedGround);
+        if (lighting.drawGround) DrawGround(g_.viewProjection, lighting, shadow, plannedGround);
         if (!lighting.drawGround || (!plannedGround && SeesSky(camera)))
-            DrawSky(camera, viewProjection, lighting);
+            DrawSky(camera, g_.viewProjection, lighting);
     }
     DrawTransparent();
-    DrawParticles(camera, viewProjection);
+    DrawParticles(camera, g_.viewProjection);
+    drawOnly_ = nullptr;
     glDisable(GL_SCISSOR_TEST);
     glBindVertexArray(0);
+    if (camera.targetTexture)
+        if (auto it = targets_.find(camera.targetTexture.get()); it != targets_.end()) ++it->second->version;
+}
+
+PixelBox GlRenderer::ScreenBox(const Camera& camera, const Vec3* points, int count) const {
+    const Vec4 rect = camera.PixelRect();
+    const PixelBox whole{static_cast<int>(std::floor(rect.x)), static_cast<int>(std::floor(rect.y)),
+                         static_cast<int>(std::ceil(rect.x + rect.z)), static_cast<int>(std::ceil(rect.y + rect.w))};
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (int i = 0; i < count; ++i) {
+        const Vec4 clip = g_.viewProjection * Vec4(points[i], 1.0f);
+        // A point behind the eye projects nowhere sensible: the whole view may hold it.
+        if (clip.w <= 1e-4f) return whole;
+        const float x = rect.x + (clip.x / clip.w * 0.5f + 0.5f) * rect.z;
+        const float y = rect.y + (clip.y / clip.w * 0.5f + 0.5f) * rect.w;
+        x0 = std::min(x0, x);
+        y0 = std::min(y0, y);
+        x1 = std::max(x1, x);
+        y1 = std::max(y1, y);
+    }
+    if (count == 0) return {};
+    // Two pixels round it: the rasteriser's rounding and the filtering of edges stay inside.
+    constexpr float kPad = 2.0f;
+    const auto clampTo = [](float v) { return static_cast<int>(std::clamp(v, -1e6f, 1e6f)); };
+    PixelBox box{clampTo(std::floor(x0 - kPad)), clampTo(std::floor(y0 - kPad)), clampTo(std::ceil(x1 + kPad)),
+                 clampTo(std::ceil(y1 + kPad))};
+    box.x0 = std::max(box.x0, whole.x0);
+    box.y0 = std::max(box.y0, whole.y0);
+    box.x1 = std::min(box.x1, whole.x1);
+    box.y1 = std::min(box.y1, whole.y1);
+    return box.Empty() ? PixelBox{} : box;
+}
+
+// A caster darkens only what lies between it and the ground along the light: its box, widened
+// by the texels the shadow map's filter and the receivers' offset reach, and that box pushed
+// down the light onto the ground.
+PixelBox GlRenderer::ShadowBox(const Camera& camera, const PieceInfo& piece) const {
+    const Lighting& lighting = g_.lighting;
+    const Vec3 down = -lighting.toLight;
+    if (!g_.shadowed || lighting.shadowStrength <= 0.0f) return {};
+    const Vec4 rect = camera.PixelRect();
+    const PixelBox whole{static_cast<int>(std::floor(rect.x)), static_cast<int>(std::floor(rect.y)),
+                         static_cast<int>(std::ceil(rect.x + rect.z)), static_cast<int>(std::ceil(rect.y + rect.w))};
+    if (down.y > -1e-3f) return whole;
+    const Vec3 half = piece.half + Vec3(4.0f * g_.shadow.texel);
+    Vec3 points[16];
+    for (int i = 0; i < 8; ++i) {
+        const Vec3 c = piece.centre + half * Vec3(i & 1 ? 1.0f : -1.0f, i & 2 ? 1.0f : -1.0f, i & 4 ? 1.0f : -1.0f);
+        points[i] = c;
+        const float above = std::max(c.y - lighting.groundHeight, 0.0f);
+        points[8 + i] = c + down * (above / -down.y);
+    }
+    return ScreenBox(camera, points, 16);
+}
+
+void GlRenderer::EnterPieces(const Camera& camera, DamageTracker& tracker) const {
+    const Vec4 rect = camera.PixelRect();
+    const PixelBox whole{static_cast<int>(std::floor(rect.x)), static_cast<int>(std::floor(rect.y)),
+                         static_cast<int>(std::ceil(rect.x + rect.z)), static_cast<int>(std::ceil(rect.y + rect.w))};
+    const Lighting& l = g_.lighting;
+    Fingerprint view;
+    view.Mix(g_.viewProjection).Mix(rect).Mix(camera.TargetSize()).Mix(camera.clearFlags).Mix(camera.backgroundColor);
+    view.Mix(l.toLight).Mix(l.color).Mix(l.shadows).Mix(l.shadowStrength).Mix(l.shadowResolution);
+    view.Mix(l.skyTop).Mix(l.skyHorizon).Mix(l.ground).Mix(l.groundHeight).Mix(l.drawGround);
+    view.Mix(l.ambientSky).Mix(l.ambientGround).Mix(l.fogStart).Mix(l.fogEnd).Mix(g_.shadowed);
+    if (g_.shadowed) view.Mix(g_.shadow.viewProjection);
+    // Whether the ground must write depth everywhere (see PlanGround).
+    view.Mix(g_.lowestDrawn < l.groundHeight);
+    tracker.Add(view.Value(), whole);
+    for (std::size_t i = 0; i < g_.placements.size(); ++i) {
+        const PieceInfo& piece = g_.pieces[i];
+        Fingerprint f;
+        f.Mix(g_.placements[i]).Mix(piece.shape).Mix(piece.drawn ? piece.part : -1).Mix(piece.casts);
+        PixelBox box = g_.boxes[i];
+        if (piece.casts) box.Add(ShadowBox(camera, piece));
+        tracker.Add(f.Value(), box);
+    }
+    if (!g_.particles.empty()) {
+        Fingerprint f;
+        f.Mix(g_.particles.data(), g_.particles.size() * sizeof(float));
+        PixelBox box;
+        for (std::size_t i = 0; i < g_.particles.size(); i += kParticleFloats) {
+            const Vec3 centre(g_.particles[i], g_.particles[i + 1], g_.particles[i + 2]);
+            const float r = 0.5f * g_.particles[i + 3];
+            Vec3 corners[8];
+            for (int k = 0; k < 8; ++k)
+                corners[k] = centre + Vec3(k & 1 ? r : -r, k & 2 ? r : -r, k & 4 ? r : -r);
+            box.Add(ScreenBox(camera, corners, 8));
+        }
+        tracker.Add(f.Value(), box);
+    }
 }
 
 void GlRenderer::CollectDraws(const Node& node, const Camera& camera) {
@@ -407,12 +500,12 @@ void GlRenderer::CollectDraws(const Node& node, const Camera& camera) {
             if (drawn && effect->IsPlaying()) AddParticles(*effect);
         } else if (auto* light = dynamic_cast<const Light*>(component)) {
             // A light on a layer the camera draws (a page's 3D view brings its own) goes first.
-            if (!light_ || (drawn && !lightDrawn_)) {
-                light_ = light;
-                lightDrawn_ = drawn;
+            if (!g_.light || (drawn && !g_.lightDrawn)) {
+                g_.light = light;
+                g_.lightDrawn = drawn;
             }
         } else if (auto* environment = dynamic_cast<const Environment*>(component)) {
-            if (!environment_) environment_ = environment;
+            if (!g_.environment) g_.environment = environment;
         }
     }
     for (std::size_t i = 0; i < node.ChildCount(); ++i) CollectDraws(*node.Child(i), camera);
@@ -447,41 +540,44 @@ void GlRenderer::AddMesh(const MeshRenderer& mesh, const Node& node) {
     instance.sizeRadius[3] = SweepRadius(mesh.shape, size, mesh.EffectiveRadius());
     std::memcpy(instance.color, &mesh.color[0], sizeof(instance.color));
 
-    const bool visible = SphereInside(planes_, centre, radius);
+    const bool visible = SphereInside(g_.planes, centre, radius);
     const bool opaque = mesh.color.a >= kOpaqueAlpha;
     const bool casts = opaque && mesh.castShadows;
     if (!casts && !(visible && mesh.color.a > 0.0f)) return;
     const float round = RoundRadius(mesh, extent, linear);
-    const float depth = glm::dot(centre - eye_, forward_);
-    const auto index = static_cast<std::uint32_t>(placements_.size());
-    placements_.push_back(instance);
+    const float depth = glm::dot(centre - g_.eye, g_.forward);
+    const auto index = static_cast<std::uint32_t>(g_.placements.size());
+    g_.placements.push_back(instance);
     const Vec3 half =
         0.5f * (glm::abs(linear[0]) * size.x + glm::abs(linear[1]) * size.y + glm::abs(linear[2]) * size.z);
+    g_.pieces.push_back({centre, half, mesh.shape, 0, false, casts});
     if (casts) {
-        casters_.push_back({0.0f, mesh.shape, 0, index});
-        casterBounds_.push_back({centre, radius, half, round});
-        casterMeshes_.push_back(&mesh);
+        g_.casters.push_back({0.0f, mesh.shape, 0, index});
+        g_.casterBounds.push_back({centre, radius, half, round});
+        g_.casterMeshes.push_back(&mesh);
     }
     if (!visible) return;
-    lowestDrawn_ = std::min(lowestDrawn_, centre.y - half.y);
+    g_.lowestDrawn = std::min(g_.lowestDrawn, centre.y - half.y);
     // Round parts small on the screen take fewer steps around: their outline may stray half a
     // pixel from the true curve. A box draws only the faces that can face the camera, a cylinder
     // the cap that can; a see-through box all its faces, for the back ones show through.
-    const float onScreen = orthographic_ ? pixelsPerUnit_ : pixelsPerUnit_ / std::max(depth - radius, 0.05f);
+    const float onScreen = g_.orthographic ? g_.pixelsPerUnit : g_.pixelsPerUnit / std::max(depth - radius, 0.05f);
     const int part = mesh.shape == MeshShape::Box && !opaque
                          ? kBoxWhole
                          : PartToward(mesh.shape, DetailFor(mesh.shape, round * onScreen, 0.5f), instance,
-                                      orthographic_ ? -forward_ : eye_ - centre, !orthographic_);
-    (opaque ? opaque_ : transparent_).push_back({depth, mesh.shape, part, index});
+                                      g_.orthographic ? -g_.forward : g_.eye - centre, !g_.orthographic);
+    g_.pieces.back().part = part;
+    g_.pieces.back().drawn = true;
+    (opaque ? g_.opaque : g_.transparent).push_back({depth, mesh.shape, part, index});
 }
 
 void GlRenderer::AddParticles(const ParticleEffect& effect) {
     Particle p;
     for (int i = 0; i < effect.count; ++i) {
         if (!effect.Sample(i, p) || p.size <= 0.0f || p.color.a <= 0.0f) continue;
-        if (!SphereInside(planes_, p.position, p.size)) continue;
-        lowestDrawn_ = std::min(lowestDrawn_, p.position.y - 0.5f * p.size);
-        particles_.insert(particles_.end(), {p.position.x, p.position.y, p.position.z, p.size, p.color.r,
+        if (!SphereInside(g_.planes, p.position, p.size)) continue;
+        g_.lowestDrawn = std::min(g_.lowestDrawn, p.position.y - 0.5f * p.size);
+        g_.particles.insert(g_.particles.end(), {p.position.x, p.position.y, p.position.z, p.size, p.color.r,
                                              p.color.g, p.color.b, p.color.a});
     }
 }
@@ -489,18 +585,18 @@ void GlRenderer::AddParticles(const ParticleEffect& effect) {
 // Opaque meshes nearest first, so that the depth test spares the pixels behind them; see-through
 // ones farthest first, to blend over what they cover.
 void GlRenderer::SortDraws() {
-    std::sort(opaque_.begin(), opaque_.end(),
+    std::sort(g_.opaque.begin(), g_.opaque.end(),
               [](const DrawItem& a, const DrawItem& b) { return a.depth < b.depth; });
-    std::stable_sort(transparent_.begin(), transparent_.end(),
+    std::stable_sort(g_.transparent.begin(), g_.transparent.end(),
                      [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
 }
 
 GlRenderer::Lighting GlRenderer::CurrentLighting() const {
     static const Light defaultLight;
     static const Environment defaultEnvironment;
-    const Light& light = light_ ? *light_ : defaultLight;
-    const Environment& env = environment_ ? *environment_ : defaultEnvironment;
-    const Vec3 direction = light_ ? light_->Direction()
+    const Light& light = g_.light ? *g_.light : defaultLight;
+    const Environment& env = g_.environment ? *g_.environment : defaultEnvironment;
+    const Vec3 direction = g_.light ? g_.light->Direction()
                                   : glm::normalize(EulerToQuat(Light::DefaultEulerAngles()) * Vec3(0, 0, 1));
     Lighting l;
     l.toLight = -direction;
@@ -532,7 +628,7 @@ bool GlRenderer::FitShadow(const Camera& camera, const Lighting& lighting, Shado
         viewMax = glm::max(viewMax, l);
     }
     Vec3 castMin(1e30f), castMax(-1e30f);
-    for (const Bounds& b : casterBounds_) {
+    for (const Bounds& b : g_.casterBounds) {
         const Vec3 l = basis.ToLight(b.centre);
         if (l.x + b.radius < viewMin.x || l.x - b.radius > viewMax.x || l.y + b.radius < viewMin.y ||
             l.y - b.radius > viewMax.y || l.z - b.radius > viewMax.z)
@@ -600,20 +696,20 @@ constexpr int kStillFrames = 8;
 void GlRenderer::DrawShadowMap(const ShadowView& view) {
     // Casters smaller than a texel leave no shadow worth drawing.
     std::size_t kept = 0;
-    for (std::size_t i = 0; i < casters_.size(); ++i)
-        if (casterBounds_[i].radius >= view.texel) {
-            casterBounds_[kept] = casterBounds_[i];
-            casterMeshes_[kept] = casterMeshes_[i];
-            casters_[kept++] = casters_[i];
+    for (std::size_t i = 0; i < g_.casters.size(); ++i)
+        if (g_.casterBounds[i].radius >= view.texel) {
+            g_.casterBounds[kept] = g_.casterBounds[i];
+            g_.casterMeshes[kept] = g_.casterMeshes[i];
+            g_.casters[kept++] = g_.casters[i];
         }
-    casters_.resize(kept);
-    casterBounds_.resize(kept);
-    casterMeshes_.resize(kept);
+    g_.casters.resize(kept);
+    g_.casterBounds.resize(kept);
+    g_.casterMeshes.resize(kept);
     Hasher all;
     all.Mix(&view.viewProjection, sizeof(view.viewProjection));
     all.Mix(&kept, sizeof(kept));
-    all.Mix(casterMeshes_.data(), kept * sizeof(const MeshRenderer*));
-    for (const DrawItem& caster : casters_) all.Mix(&placements_[caster.placement], sizeof(MeshPlacement));
+    all.Mix(g_.casterMeshes.data(), kept * sizeof(const MeshRenderer*));
+    for (const DrawItem& caster : g_.casters) all.Mix(&g_.placements[caster.placement], sizeof(MeshPlacement));
     // Nothing that casts has moved: the map from before still holds, and every caster has kept
     // still one frame longer.
     if (shadowValid_ && all.Value() == shadowHash_) {
@@ -630,46 +726,84 @@ void GlRenderer::DrawShadowMap(const ShadowView& view) {
     movingCasters_.clear();
     Hasher still;
     still.Mix(&view.viewProjection, sizeof(view.viewProjection));
-    for (std::size_t i = 0; i < casters_.size(); ++i) {
-        DrawItem caster = casters_[i];
-        const MeshPlacement& p = placements_[caster.placement];
+    PixelBox moving;  // texels of the map the moving casters reach
+    for (std::size_t i = 0; i < g_.casters.size(); ++i) {
+        DrawItem caster = g_.casters[i];
+        const MeshPlacement& p = g_.placements[caster.placement];
         caster.part =
-            PartToward(caster.shape, DetailFor(caster.shape, casterBounds_[i].round / view.texel, 0.75f), p,
+            PartToward(caster.shape, DetailFor(caster.shape, g_.casterBounds[i].round / view.texel, 0.75f), p,
                        view.travel, false);
-        caster.depth = glm::dot(casterBounds_[i].centre, view.travel);
+        caster.depth = glm::dot(g_.casterBounds[i].centre, view.travel);
         if (casterRecords_[i].still >= kStillFrames) {
             stillCasters_.push_back(caster);
             still.Mix(&p, sizeof(MeshPlacement));
         } else {
             movingCasters_.push_back(caster);
+            moving.Add(TexelBox(view, g_.casterBounds[i]));
         }
     }
     casterHistory_.swap(casterRecords_);
     if (stillCasters_.empty()) {
-        DrawCasters(shadowLayers_[0].framebuffer, view, movingCasters_, true);
+        DrawCasters(shadowLayers_[0].framebuffer, view, movingCasters_, true, nullptr);
         shadowRead_ = shadowLayers_[0].texture;
+        moversOverStill_ = false;
         return;
     }
     if (!shadowLayers_[1].texture) CreateShadowLayer(1);
     const std::size_t stillCount = stillCasters_.size();
     still.Mix(&stillCount, sizeof(stillCount));
+    bool stillRedrawn = false;
     if (!stillValid_ || still.Value() != stillHash_) {
-        DrawCasters(shadowLayers_[1].framebuffer, view, stillCasters_, true);
+        DrawCasters(shadowLayers_[1].framebuffer, view, stillCasters_, true, nullptr);
         stillHash_ = still.Value();
         stillValid_ = true;
+        stillRedrawn = true;
     }
     if (movingCasters_.empty()) {
         shadowRead_ = shadowLayers_[1].texture;
+        moversOverStill_ = false;
         return;
     }
-    // The moving casters over a copy of the still ones.
+    // The moving casters over a copy of the still ones. While the still ones stay as they were,
+    // the copy from the last frame differs only where the moving ones were or are now.
+    PixelBox region{0, 0, shadowSize_, shadowSize_};
+    if (moversOverStill_ && !stillRedrawn) {
+        region = moving;
+        region.Add(lastMoving_);
+        region = region.Within(shadowSize_, shadowSize_);
+    }
+    lastMoving_ = moving;
+    moversOverStill_ = true;
+    if (region.Empty()) {
+        shadowRead_ = shadowLayers_[0].texture;
+        return;
+    }
     glDisable(GL_SCISSOR_TEST);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, shadowLayers_[1].framebuffer);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowLayers_[0].framebuffer);
-    glBlitFramebuffer(0, 0, shadowSize_, shadowSize_, 0, 0, shadowSize_, shadowSize_, GL_DEPTH_BUFFER_BIT,
-                      GL_NEAREST);
-    DrawCasters(shadowLayers_[0].framebuffer, view, movingCasters_, false);
+    glBlitFramebuffer(region.x0, region.y0, region.x1, region.y1, region.x0, region.y0, region.x1, region.y1,
+                      GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    DrawCasters(shadowLayers_[0].framebuffer, view, movingCasters_, false, &region);
     shadowRead_ = shadowLayers_[0].texture;
+}
+
+// The texels of the map a caster's world box covers, and two more round it for the rasteriser's
+// rounding.
+PixelBox GlRenderer::TexelBox(const ShadowView& view, const Bounds& bounds) const {
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (int k = 0; k < 8; ++k) {
+        const Vec3 c = bounds.centre + bounds.half * Vec3(k & 1 ? 1.0f : -1.0f, k & 2 ? 1.0f : -1.0f,
+                                                          k & 4 ? 1.0f : -1.0f);
+        const Vec4 clip = view.viewProjection * Vec4(c, 1.0f);
+        x0 = std::min(x0, clip.x);
+        y0 = std::min(y0, clip.y);
+        x1 = std::max(x1, clip.x);
+        y1 = std::max(y1, clip.y);
+    }
+    const float size = static_cast<float>(shadowSize_);
+    const auto texel = [size](float ndc) { return std::clamp((ndc * 0.5f + 0.5f) * size, -1.0f, size + 1.0f); };
+    return {static_cast<int>(std::floor(texel(x0))) - 2, static_cast<int>(std::floor(texel(y0))) - 2,
+            static_cast<int>(std::ceil(texel(x1))) + 2, static_cast<int>(std::ceil(texel(y1))) + 2};
 }
 
 // Carries each caster's count of frames in place over from the last frame into casterRecords_;
@@ -678,9 +812,9 @@ void GlRenderer::DrawShadowMap(const ShadowView& view) {
 void GlRenderer::CountStillFrames() {
     casterRecords_.clear();
     bool indexed = false;
-    for (std::size_t i = 0; i < casters_.size(); ++i) {
-        const MeshRenderer* mesh = casterMeshes_[i];
-        const MeshPlacement& placement = placements_[casters_[i].placement];
+    for (std::size_t i = 0; i < g_.casters.size(); ++i) {
+        const MeshRenderer* mesh = g_.casterMeshes[i];
+        const MeshPlacement& placement = g_.placements[g_.casters[i].placement];
         const CasterRecord* before = nullptr;
         if (i < casterHistory_.size() && casterHistory_[i].mesh == mesh) {
             before = &casterHistory_[i];
@@ -700,7 +834,7 @@ void GlRenderer::CountStillFrames() {
 }
 
 void GlRenderer::DrawCasters(GLuint framebuffer, const ShadowView& view, std::vector<DrawItem>& casters,
-                             bool clear) {
+                             bool clear, const PixelBox* region) {
     std::sort(casters.begin(), casters.end(),
               [](const DrawItem& a, const DrawItem& b) { return a.depth < b.depth; });
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
@@ -711,7 +845,10 @@ void GlRenderer::DrawCasters(GLuint framebuffer, const ShadowView& view, std::ve
     glDepthMask(GL_TRUE);
     if (clear) glClear(GL_DEPTH_BUFFER_BIT);
     // A clear border: lookups outside the map clamp to it and read as lit.
-    glScissor(1, 1, shadowSize_ - 2, shadowSize_ - 2);
+    PixelBox cut{1, 1, shadowSize_ - 1, shadowSize_ - 1};
+    if (region) cut = PixelBox{std::max(cut.x0, region->x0), std::max(cut.y0, region->y0),
+                               std::min(cut.x1, region->x1), std::min(cut.y1, region->y1)};
+    glScissor(cut.x0, cut.y0, std::max(cut.x1 - cut.x0, 0), std::max(cut.y1 - cut.y0, 0));
     glEnable(GL_SCISSOR_TEST);
     // The far sides of closed shapes cast the same shadow with half the triangles in view.
     glEnable(GL_CULL_FACE);
@@ -772,7 +909,7 @@ void GlRenderer::ReleaseTexture(const RenderTexture& texture) {
     targets_.erase(it);
 }
 
-void GlRenderer::BindTarget(const Camera& camera) {
+void GlRenderer::BindTarget(const Camera& camera, const PixelBox* damage) {
     glBindFramebuffer(GL_FRAMEBUFFER, camera.targetTexture ? FramebufferOf(*camera.targetTexture) : 0);
     const Vec4 rect = camera.PixelRect();
     const GLint x = static_cast<GLint>(std::lround(rect.x)), y = static_cast<GLint>(std::lround(rect.y));
@@ -780,11 +917,14 @@ void GlRenderer::BindTarget(const Camera& camera) {
     const GLsizei h = std::max(static_cast<GLsizei>(std::lround(rect.w)), 1);
     glViewport(x, y, w, h);
     // A clear inside a scissor is a slow path of software drivers: only cut when it must.
+    PixelBox cut{x, y, x + w, y + h};
+    if (damage) cut = PixelBox{std::max(cut.x0, damage->x0), std::max(cut.y0, damage->y0),
+                               std::min(cut.x1, damage->x1), std::min(cut.y1, damage->y1)};
     const Vec2 target = camera.TargetSize();
-    if (x == 0 && y == 0 && w == static_cast<GLsizei>(target.x) && h == static_cast<GLsizei>(target.y)) {
+    if (cut == PixelBox{0, 0, static_cast<int>(target.x), static_cast<int>(target.y)}) {
         glDisable(GL_SCISSOR_TEST);
     } else {
-        glScissor(x, y, w, h);
+        glScissor(cut.x0, cut.y0, std::max(cut.x1 - cut.x0, 0), std::max(cut.y1 - cut.y0, 0));
         glEnable(GL_SCISSOR_TEST);
     }
 }
@@ -829,7 +969,7 @@ bool GlRenderer::PlanGround(const Camera& camera, const Lighting& lighting, cons
         const float slant = std::max(-down.y, 1e-3f);
         const Vec2 run = Vec2(down.x, down.z) / slant;  // along the ground per unit of height
         const float pad = 4.0f * shadow->texel / slant;
-        for (const Bounds& b : casterBounds_) {
+        for (const Bounds& b : g_.casterBounds) {
             const float top = std::max(b.centre.y + b.half.y - lighting.groundHeight, 0.0f);
             const float bottom = std::max(b.centre.y - b.half.y - lighting.groundHeight, 0.0f);
             const Vec2 lo = Vec2(b.centre.x, b.centre.z) - Vec2(b.half.x, b.half.z) - Vec2(pad);
@@ -845,7 +985,7 @@ bool GlRenderer::PlanGround(const Camera& camera, const Lighting& lighting, cons
     const Vec3 apart = glm::abs(lighting.skyHorizon - GroundColor(lighting, 0.0f));
     const float least = 0.5f / 255.0f / std::max({apart.r, apart.g, apart.b, 1e-6f});
     view.fogStart = least < 1.0f ? lighting.fogStart + least * (lighting.fogEnd - lighting.fogStart) : 1e30f;
-    view.coverAll = lowestDrawn_ < lighting.groundHeight;
+    view.coverAll = g_.lowestDrawn < lighting.groundHeight;
     groundCoversAll_ = view.coverAll;
     return groundPlan_.Build(camera, view, footprints_);
 }
@@ -860,8 +1000,8 @@ void GlRenderer::SetMeshUniforms(const Camera& camera, const Mat4& viewProjectio
     SetUniform(mesh_.lightColor, lighting.color);
     SetUniform(mesh_.ambientSky, lighting.ambientSky);
     SetUniform(mesh_.ambientGround, lighting.ambientGround);
-    SetUniform(mesh_.eye, eye_);
-    SetUniform(mesh_.forward, forward_);
+    SetUniform(mesh_.eye, g_.eye);
+    SetUniform(mesh_.forward, g_.forward);
     SetUniform(mesh_.shadowMap, kShadowUnit);
     SetUniform(mesh_.shadowStrength, shadow ? lighting.shadowStrength : 0.0f);
     SetUniform(mesh_.fogColor, lighting.skyHorizon);
@@ -880,9 +1020,13 @@ void GlRenderer::DrawBatch(MeshBatch& batch, const GpuBatch& gpu, const std::vec
                            bool shadowPass) {
     if (items.empty()) return;
     batch.Clear();
-    for (const DrawItem& item : items)
+    int drawn = 0;
+    for (const DrawItem& item : items) {
+        if (!shadowPass && drawOnly_ && !g_.boxes[item.placement].Touches(*drawOnly_)) continue;
+        ++drawn;
         batch.Add(parts_[static_cast<int>(item.shape)][static_cast<std::size_t>(item.part)],
-                  placements_[item.placement]);
+                  g_.placements[item.placement]);
+    }
     if (batch.Indices().empty()) return;
     glBindVertexArray(gpu.vao);
     Upload(gpu.vertices, batch.Vertices().data(), batch.Vertices().size() * sizeof(float));
@@ -894,12 +1038,12 @@ void GlRenderer::DrawBatch(MeshBatch& batch, const GpuBatch& gpu, const std::vec
         ++stats_.shadowDrawCalls;
     } else {
         ++stats_.drawCalls;
-        stats_.instances += static_cast<int>(items.size());
+        stats_.instances += drawn;
     }
 }
 
 void GlRenderer::DrawOpaque() {
-    DrawBatch(litBatch_, litGpu_, opaque_, false);
+    DrawBatch(litBatch_, litGpu_, g_.opaque, false);
 }
 
 void GlRenderer::DrawGroundTriangles(const ShaderProgram& program, const GroundUniforms& u,
@@ -910,8 +1054,8 @@ void GlRenderer::DrawGroundTriangles(const ShaderProgram& program, const GroundU
     SetUniform(u.viewProjection, viewProjection);
     SetUniform(u.shadowMatrix, shadow ? shadow->textureMatrix : Mat4(1.0f));
     SetUniform(u.normalOffset, shadow ? 1.5f * shadow->texel : 0.0f);
-    SetUniform(u.eye, eye_);
-    SetUniform(u.forward, forward_);
+    SetUniform(u.eye, g_.eye);
+    SetUniform(u.forward, g_.forward);
     SetUniform(u.shadowMap, kShadowUnit);
     SetUniform(u.litColor, GroundColor(lighting, 0.0f));
     SetUniform(u.shadowColor, GroundColor(lighting, shadow ? lighting.shadowStrength : 0.0f));
@@ -935,7 +1079,7 @@ void GlRenderer::DrawGround(const Mat4& viewProjection, const Lighting& lighting
     } else {
         // The whole square around the eye, with the shadow lookup everywhere.
         const float h = 0.5f * kGroundExtent, y = lighting.groundHeight;
-        const Vec3 p00(eye_.x - h, y, eye_.z - h), p11(eye_.x + h, y, eye_.z + h);
+        const Vec3 p00(g_.eye.x - h, y, g_.eye.z - h), p11(g_.eye.x + h, y, g_.eye.z + h);
         const Vec3 p01(p00.x, y, p11.z), p10(p11.x, y, p00.z);
         groundVertices_.insert(groundVertices_.end(), {p00, p01, p11, p00, p11, p10});
         shadowed = groundVertices_.size();
@@ -959,7 +1103,7 @@ void GlRenderer::DrawSky(const Camera& camera, const Mat4& viewProjection, const
     glDepthMask(GL_FALSE);
     skyProgram_.Use();
     SetUniform(sky_.inverseViewProjection, glm::inverse(viewProjection));
-    SetUniform(sky_.eye, eye_);
+    SetUniform(sky_.eye, g_.eye);
     SetUniform(sky_.skyTop, lighting.skyTop);
     SetUniform(sky_.skyHorizon, lighting.skyHorizon);
     SetUniform(sky_.below, lighting.drawGround ? lighting.skyHorizon : lighting.ground);
@@ -971,19 +1115,19 @@ void GlRenderer::DrawSky(const Camera& camera, const Mat4& viewProjection, const
 }
 
 void GlRenderer::DrawTransparent() {
-    if (transparent_.empty()) return;
+    if (g_.transparent.empty()) return;
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     meshProgram_.Use();
-    DrawBatch(litBatch_, litGpu_, transparent_, false);
+    DrawBatch(litBatch_, litGpu_, g_.transparent, false);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
 }
 
 void GlRenderer::DrawParticles(const Camera& camera, const Mat4& viewProjection) {
-    if (particles_.empty()) return;
-    const std::size_t count = particles_.size() / kParticleFloats;
+    if (g_.particles.empty()) return;
+    const std::size_t count = g_.particles.size() / kParticleFloats;
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
@@ -994,7 +1138,7 @@ void GlRenderer::DrawParticles(const Camera& camera, const Mat4& viewProjection)
     SetUniform(particleUniforms_.right, rotation * Vec3(1.0f, 0.0f, 0.0f));
     SetUniform(particleUniforms_.up, rotation * Vec3(0.0f, 1.0f, 0.0f));
     glBindVertexArray(particleVao_);
-    Upload(particleBuffer_, particles_.data(), particles_.size() * sizeof(float));
+    Upload(particleBuffer_, g_.particles.data(), g_.particles.size() * sizeof(float));
     glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(count));
     ++stats_.drawCalls;
     stats_.particles += static_cast<int>(count);
@@ -1013,6 +1157,102 @@ void GlRenderer::FinishFrame() {
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, Screen::Width(), Screen::Height());
     stats_.drawCalls += overlay_->Flush(Screen::Width(), Screen::Height());
+}
+
+void GlRenderer::SetScreenKept(bool kept) {
+    screenKept_ = kept;
+    screenDamage_.Forget();
+}
+
+std::uint64_t GlRenderer::TextureVersion(GLuint texture) const {
+    if (!texture) return 0;
+    for (const auto& [key, target] : targets_)
+        if (target->color == texture) return target->version;
+    return 0;
+}
+
+void GlRenderer::DrawFrame(Scene* scene, bool ui) {
+    const int width = Screen::Width(), height = Screen::Height();
+    if (!screenKept_ || !scene) {
+        if (scene) {
+            RenderScene(*scene);
+            if (ui) Ui().Draw(*scene);
+        } else {
+            // Between scenes nothing draws: a plain frame rather than whatever was left behind.
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            glDisable(GL_SCISSOR_TEST);
+            glViewport(0, 0, width, height);
+            glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        }
+        FinishFrame();
+        screenDamage_.Forget();
+        lastDamage_ = PixelBox{0, 0, width, height};
+        return;
+    }
+    RenderStats total;
+    const auto count = [&total, this] {
+        total.drawCalls += stats_.drawCalls;
+        total.instances += stats_.instances;
+        total.particles += stats_.particles;
+        total.shadowDrawCalls += stats_.shadowDrawCalls;
+    };
+    // Render textures first: the screen's UI shows them.
+    CollectCameras(*scene, frameCameras_);
+    screenCameras_.clear();
+    for (Camera* camera : frameCameras_) {
+        if (!camera->targetTexture) {
+            screenCameras_.push_back(camera);
+            continue;
+        }
+        Render(*scene, *camera);
+        count();
+    }
+    // Everything that reaches the screen is entered before anything is drawn on it.
+    screenDamage_.Begin(width, height);
+    if (screenGathers_.size() < screenCameras_.size()) screenGathers_.resize(screenCameras_.size());
+    for (std::size_t i = 0; i < screenCameras_.size(); ++i) {
+        Gather(*scene, *screenCameras_[i]);
+        EnterPieces(*screenCameras_[i], screenDamage_);
+        std::swap(g_, screenGathers_[i]);
+    }
+    if (ui) Ui().Prepare(*scene, screenDamage_);
+    overlay_->EnterPieces(screenDamage_);
+    lastDamage_ = screenDamage_.End();
+    if (lastDamage_.Empty()) {
+        overlay_->Discard();
+    } else {
+        // Nothing may show through from the last frame where no camera clears.
+        const bool cleared = !screenCameras_.empty() &&
+                             (screenCameras_[0]->clearFlags == CameraClearFlags::Sky ||
+                              screenCameras_[0]->clearFlags == CameraClearFlags::SolidColor) &&
+                             screenCameras_[0]->PixelRect() == Vec4(0.0f, 0.0f, width, height);
+        if (!cleared) {
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            glScissor(lastDamage_.x0, lastDamage_.y0, lastDamage_.x1 - lastDamage_.x0, lastDamage_.y1 - lastDamage_.y0);
+            glEnable(GL_SCISSOR_TEST);
+            glDepthMask(GL_TRUE);
+            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+            glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            glDisable(GL_SCISSOR_TEST);
+        }
+        for (std::size_t i = 0; i < screenCameras_.size(); ++i) {
+            std::swap(g_, screenGathers_[i]);
+            DrawGathered(*screenCameras_[i], &lastDamage_);
+            count();
+            std::swap(g_, screenGathers_[i]);
+        }
+        if (ui) Ui().DrawPrepared(lastDamage_);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, width, height);
+        glScissor(lastDamage_.x0, lastDamage_.y0, lastDamage_.x1 - lastDamage_.x0, lastDamage_.y1 - lastDamage_.y0);
+        glEnable(GL_SCISSOR_TEST);
+        total.drawCalls += overlay_->Flush(width, height);
+        glDisable(GL_SCISSOR_TEST);
+    }
+    total.cameras = static_cast<int>(frameCameras_.size());
+    stats_ = total;
 }
 
 namespace {

@@ -21,6 +21,7 @@
 
 #include "runtime/Camera.h"
 #include "runtime/MeshRenderer.h"
+#include "runtime/gl/DamageTracker.h"
 #include "runtime/gl/GlApi.h"
 #include "runtime/gl/GroundPlan.h"
 #include "runtime/gl/MeshBatch.h"
@@ -50,12 +51,27 @@ public:
     GlRenderer& operator=(const GlRenderer&) = delete;
 
     void Render(Scene& scene, const Camera& camera) override;
+    // A whole frame onto the screen: the scene's cameras, its UI when `ui`, then the overlay.
+    // While the screen is kept (SetScreenKept), only what changed since the last frame is
+    // drawn again: render textures first, then everything that reaches the screen is entered
+    // into the screen's damage tracker before anything is drawn, and the cameras, the UI and the
+    // overlay are drawn within the damaged box alone (see DamageTracker.h).
+    void DrawFrame(Scene* scene, bool ui);
+    // Whether the screen's back buffer still holds the last frame after it is presented (see
+    // Window::KeepsLastFrame); off, DrawFrame draws all of every frame.
+    void SetScreenKept(bool kept);
+    bool ScreenKept() const { return screenKept_; }
+    // The box DrawFrame last drew on a kept screen (the whole screen otherwise).
+    const PixelBox& LastDamage() const { return lastDamage_; }
     // Text, panels and pictures for this frame, in screen pixels; drawn by FinishFrame.
     Overlay& GetOverlay() { return *overlay_; }
     // The drawer of the UI toolkit's canvases, made on first use.
     UiDrawer& Ui();
     // Draws the overlay over the screen and counts its calls into LastStats.
     void FinishFrame();
+    // How many times a render texture has been drawn into (0: never, or not a render texture),
+    // for a picture of it that must be drawn again when it changes.
+    std::uint64_t TextureVersion(GLuint texture) const;
 
     // The screen as drawn so far (call before presenting), or a camera's texture.
     Picture ReadScreen() const;
@@ -87,13 +103,72 @@ private:
         GLuint indices = 0;
     };
     struct Target;
-    struct Lighting;
-    struct ShadowView;
+    struct Lighting {
+        Vec3 toLight;
+        Vec3 color;
+        bool shadows;
+        float shadowStrength;
+        int shadowResolution;
+        float shadowDistance;
+        Vec3 skyTop, skyHorizon, ground;
+        float groundHeight;
+        bool drawGround;
+        Vec3 ambientSky, ambientGround;
+        float fogStart, fogEnd;
+    };
+    struct ShadowView {
+        Mat4 viewProjection;
+        Mat4 textureMatrix;
+        float texel;
+        Vec3 travel;  // the way the light goes
+    };
+    // Where a placement's mesh is and how it takes part: drawn (in view), casting, or both.
+    struct PieceInfo {
+        Vec3 centre;
+        Vec3 half;  // of the world-space box around the mesh
+        MeshShape shape;
+        int part;
+        bool drawn;
+        bool casts;
+    };
+    // What a camera sees this frame, gathered before anything is drawn.
+    struct Gathered {
+        std::vector<MeshPlacement> placements;
+        std::vector<PieceInfo> pieces;   // of each placement
+        std::vector<PixelBox> boxes;     // of each placement: where it is drawn on the target
+        std::vector<DrawItem> opaque, transparent, casters;
+        std::vector<Bounds> casterBounds;                // of each of casters
+        std::vector<const MeshRenderer*> casterMeshes;  // of each of casters
+        std::vector<float> particles;                    // x, y, z, size, r, g, b, a per particle
+        float lowestDrawn = 0.0f;  // world y of the lowest point of what this camera draws
+        Vec4 planes[6];
+        Mat4 viewProjection{1.0f};
+        Vec3 eye{0.0f};
+        Vec3 forward{0.0f, 0.0f, 1.0f};
+        float pixelsPerUnit = 1.0f;  // at a view depth of 1 (at any depth when orthographic)
+        bool orthographic = false;
+        const Light* light = nullptr;
+        bool lightDrawn = false;  // light is on a layer the camera draws
+        const Environment* environment = nullptr;
+        Lighting lighting{};
+        ShadowView shadow{};
+        bool shadowed = false;
+    };
 
     void CreatePrograms();
     void CreateBatches();
     void CreateShadowMap(int size);
     void CreateShadowLayer(int index);
+    // Gathers what the camera sees into g_; DrawGathered draws it, all of it or what touches
+    // `damage` (in the camera's target).
+    void Gather(Scene& scene, const Camera& camera);
+    void DrawGathered(const Camera& camera, const PixelBox* damage);
+    // Enters g_'s pieces into a tracker of the camera's target: the view as a whole (camera,
+    // light, shadow map's view), each mesh where it is drawn and where its shadow can fall, the
+    // particles.
+    void EnterPieces(const Camera& camera, DamageTracker& tracker) const;
+    PixelBox ScreenBox(const Camera& camera, const Vec3* points, int count) const;
+    PixelBox ShadowBox(const Camera& camera, const PieceInfo& piece) const;
     void CollectDraws(const Node& node, const Camera& camera);
     void AddMesh(const MeshRenderer& mesh, const Node& node);
     void AddParticles(const ParticleEffect& effect);
@@ -102,8 +177,11 @@ private:
     bool FitShadow(const Camera& camera, const Lighting& lighting, ShadowView& out);
     void DrawShadowMap(const ShadowView& view);
     void CountStillFrames();
-    void DrawCasters(GLuint framebuffer, const ShadowView& view, std::vector<DrawItem>& casters, bool clear);
-    void BindTarget(const Camera& camera);
+    // Into the whole map (within its clear border), or only `region` (texels) of it.
+    void DrawCasters(GLuint framebuffer, const ShadowView& view, std::vector<DrawItem>& casters, bool clear,
+                     const PixelBox* region);
+    PixelBox TexelBox(const ShadowView& view, const Bounds& bounds) const;
+    void BindTarget(const Camera& camera, const PixelBox* damage);
     void Clear(const Camera& camera, const Lighting& lighting, bool plannedGround);
     bool PlanGround(const Camera& camera, const Lighting& lighting, const ShadowView* shadow);
     // The ground's colour with `shadow` (0 to 1) of the direct light taken away, fog aside.
@@ -164,6 +242,10 @@ private:
     // What each layer holds, to redraw it only when that changed.
     std::uint64_t shadowHash_ = 0, stillHash_ = 0;
     bool shadowValid_ = false, stillValid_ = false;
+    // Layer [0] holds the still casters' copy and last frame's moving ones, which were within
+    // lastMoving_ (texels).
+    bool moversOverStill_ = false;
+    PixelBox lastMoving_;
     // The light-space box the map covers, kept while it fits what is needed.
     Vec3 windowLo_{0.0f}, windowHi_{0.0f}, windowLight_{0.0f};
     int windowResolution_ = 0;
@@ -182,26 +264,21 @@ private:
     std::unique_ptr<Overlay> overlay_;
     std::unique_ptr<UiDrawer> ui_;
 
-    // Per-frame lists, kept to reuse their storage.
-    std::vector<MeshPlacement> placements_;
-    std::vector<DrawItem> opaque_, transparent_, casters_;
-    std::vector<Bounds> casterBounds_;  // of each of casters_
+    // The camera being gathered or drawn; the screen's cameras of a kept frame, each gathered
+    // before any is drawn (lists kept to reuse their storage).
+    Gathered g_;
+    std::vector<Gathered> screenGathers_;
+    std::vector<Camera*> frameCameras_, screenCameras_;
     MeshBatch litBatch_{true}, depthBatch_{false};
-    std::vector<float> particles_;  // x, y, z, size, r, g, b, a per particle
+    const PixelBox* drawOnly_ = nullptr;  // while drawing a damaged box: the items touching it
     GroundPlan groundPlan_;
     std::vector<GroundFootprint> footprints_;
     std::vector<Vec3> groundVertices_;
-    float lowestDrawn_ = 0.0f;  // world y of the lowest point of what this camera draws
     bool groundCoversAll_ = false;
-    // What CollectDraws is gathering for.
-    Vec4 planes_[6];
-    Vec3 eye_{0.0f};
-    Vec3 forward_{0.0f, 0.0f, 1.0f};
-    float pixelsPerUnit_ = 1.0f;  // at a view depth of 1 (at any depth when orthographic)
-    bool orthographic_ = false;
-    const Light* light_ = nullptr;
-    bool lightDrawn_ = false;  // light_ is on a layer the camera draws
-    const Environment* environment_ = nullptr;
+    // The kept screen.
+    bool screenKept_ = false;
+    DamageTracker screenDamage_;
+    PixelBox lastDamage_;
 };
 
 }  // namespace rt

@@ -132,6 +132,25 @@ void Overlay::DrawPicture(GLuint texture, const Vec4& rect, const Vec4& uv, cons
     quadTextures_.push_back(texture);
 }
 
+void Overlay::EnterPieces(DamageTracker& tracker) const {
+    for (std::size_t i = 0; i < quads_.size(); ++i) {
+        const Quad& q = quads_[i];
+        Fingerprint f;
+        f.Mix(q).Mix(quadTextures_[i]);
+        if (quadTextures_[i] == glyphs_.Texture()) f.Mix(glyphs_.Generation());
+        // Drawn in order and blended: a quad's place in the queue is part of its look.
+        f.Mix(i);
+        tracker.Add(f.Value(), {static_cast<int>(std::floor(q.rect[0])) - 1, static_cast<int>(std::floor(q.rect[1])) - 1,
+                                static_cast<int>(std::ceil(q.rect[0] + q.rect[2])) + 1,
+                                static_cast<int>(std::ceil(q.rect[1] + q.rect[3])) + 1});
+    }
+}
+
+void Overlay::Discard() {
+    quads_.clear();
+    quadTextures_.clear();
+}
+
 int Overlay::Flush(int width, int height) {
     if (quads_.empty()) return 0;
     glDisable(GL_DEPTH_TEST);

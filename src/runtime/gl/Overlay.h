@@ -10,6 +10,7 @@
 
 #include "runtime/Math.h"
 #include "runtime/gl/GlApi.h"
+#include "runtime/gl/DamageTracker.h"
 #include "runtime/gl/GlyphCache.h"
 #include "runtime/gl/ShaderProgram.h"
 
@@ -49,6 +50,10 @@ public:
     // returns the number of draw calls.
     int Flush(int width, int height);
     std::size_t QueuedQuads() const { return quads_.size(); }
+    // Enters the queued quads into a kept screen's tracker (see DamageTracker.h).
+    void EnterPieces(DamageTracker& tracker) const;
+    // Empties the queue without drawing: the kept screen already shows it.
+    void Discard();
     std::size_t CachedGlyphs() const { return glyphs_.CachedGlyphs(); }
     // Its glyphs, of any font: the UI's texts are drawn from the same atlas.
     GlyphCache& Glyphs() { return glyphs_; }

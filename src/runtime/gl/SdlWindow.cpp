@@ -89,26 +89,68 @@ SdlWindow::SdlWindow(const WindowOptions& options) {
     fullscreen_ = options.fullscreen;
     if (!fullscreen_) FitToUsableDisplay(width, height);
 
+    // On X11 the context comes through EGL rather than GLX when it can: EGL lets a window keep
+    // its back buffer across the swap (see AskToKeepFrames). A value set outside stands.
+#if !defined(__EMSCRIPTEN__)
+    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+#endif
+    bool opened = OpenWindow(options, width, height);
+#if !defined(__EMSCRIPTEN__)
+    if (!opened) {
+        SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "0");
+        opened = OpenWindow(options, width, height);
+    }
+#endif
+    if (!opened) {
+        const std::string problem = SdlProblem("cannot open a window with an OpenGL ES 3.0 context");
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        throw WindowError(problem);
+    }
+    keepsLastFrame_ = AskToKeepFrames();
+    SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
+    WindowEvents ignored;
+    UpdateDrawableSize(ignored);
+}
+
+bool SdlWindow::OpenWindow(const WindowOptions& options, int width, int height) {
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                                height, flags);
-    if (!window_) {
-        const std::string problem = SdlProblem("cannot open a window");
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-        throw WindowError(problem);
-    }
+    if (!window_) return false;
     context_ = SDL_GL_CreateContext(window_);
-    if (!context_) {
-        const std::string problem = SdlProblem("cannot create an OpenGL ES 3.0 context");
-        SDL_DestroyWindow(window_);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-        throw WindowError(problem);
-    }
-    SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
-    WindowEvents ignored;
-    UpdateDrawableSize(ignored);
+    if (context_) return true;
+    SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    return false;
+}
+
+// A window's back buffer is undefined after a swap unless EGL is asked to keep it; SDL's
+// offscreen driver draws into an EGL pbuffer, which has no swap and always keeps what it holds.
+// A browser's canvas is cleared after each frame is shown.
+bool SdlWindow::AskToKeepFrames() {
+#if defined(__EMSCRIPTEN__)
+    return false;
+#else
+    if (VideoDriver() == "offscreen") return true;
+    using GetDisplay = void* (*)();
+    using GetSurface = void* (*)(int);
+    using SurfaceAttrib = unsigned (*)(void*, void*, int, int);
+    using QuerySurface = unsigned (*)(void*, void*, int, int*);
+    constexpr int kDraw = 0x3059, kSwapBehavior = 0x3093, kBufferPreserved = 0x3094;
+    auto getDisplay = reinterpret_cast<GetDisplay>(SDL_GL_GetProcAddress("eglGetCurrentDisplay"));
+    auto getSurface = reinterpret_cast<GetSurface>(SDL_GL_GetProcAddress("eglGetCurrentSurface"));
+    auto attrib = reinterpret_cast<SurfaceAttrib>(SDL_GL_GetProcAddress("eglSurfaceAttrib"));
+    auto query = reinterpret_cast<QuerySurface>(SDL_GL_GetProcAddress("eglQuerySurface"));
+    if (!getDisplay || !getSurface || !attrib || !query) return false;
+    void* display = getDisplay();
+    void* surface = display ? getSurface(kDraw) : nullptr;
+    if (!surface) return false;
+    int behavior = 0;
+    return attrib(display, surface, kSwapBehavior, kBufferPreserved) == 1 &&
+           query(display, surface, kSwapBehavior, &behavior) == 1 && behavior == kBufferPreserved;
+#endif
 }
 
 SdlWindow::~SdlWindow() {

@@ -78,6 +78,7 @@ public:
     void PumpEvents(PointerInput& input) override;
     bool CloseRequested() const override { return closeRequested_; }
     bool Paused() const override { return paused_; }
+    bool KeepsLastFrame() const override { return keepsLastFrame_; }
     // What the last PumpEvents or PollEvents saw.
     const WindowEvents& LastEvents() const { return lastEvents_; }
 
@@ -98,6 +99,8 @@ private:
     void HandleWindowEvent(const SDL_Event& event, WindowEvents& events);
     void HandlePointer(const SDL_Event& event, PointerInput& input);
     void UpdateDrawableSize(WindowEvents& events);
+    bool OpenWindow(const WindowOptions& options, int width, int height);
+    bool AskToKeepFrames();
     // Window coordinates (points, origin top-left) to drawable pixels (origin bottom-left).
     void ToPixels(float x, float y, float& px, float& py) const;
 
@@ -112,6 +115,7 @@ private:
     bool paused_ = false;
     bool fullscreen_ = false;
     bool closeRequested_ = false;
+    bool keepsLastFrame_ = false;
     float dpi_ = kDefaultDpi;
     WindowEvents lastEvents_;
     PointerOwner owner_ = PointerOwner::None;

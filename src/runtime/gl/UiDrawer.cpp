@@ -133,6 +133,20 @@ void UiDrawer::Draw(Scene& scene) {
     Draw(list_, Screen::Width(), Screen::Height());
 }
 
+void UiDrawer::Prepare(Scene& scene, DamageTracker& tracker) {
+    ui::BuildDrawList(scene, list_);
+    recording_ = &tracker;
+    Draw(list_, Screen::Width(), Screen::Height());
+    recording_ = nullptr;
+}
+
+void UiDrawer::DrawPrepared(const PixelBox& damage) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    scissor_ = &damage;
+    Draw(list_, Screen::Width(), Screen::Height());
+    scissor_ = nullptr;
+}
+
 void UiDrawer::Draw(const ui::DrawList& list, int width, int height) {
     stats_ = {};
     frameTextures_.clear();
@@ -144,15 +158,24 @@ void UiDrawer::Draw(const ui::DrawList& list, int width, int height) {
 }
 
 void UiDrawer::BeginFrame(int width, int height, bool clips) {
+    screenSize_ = Vec2(static_cast<float>(width), static_cast<float>(height));
+    alphaTest_ = 0.0f;
+    clipStack_.clear();
+    stream_.clear();
+    bound_ = 0;
+    if (recording_) return;
     glViewport(0, 0, width, height);
-    glDisable(GL_SCISSOR_TEST);
+    if (scissor_) {
+        glScissor(scissor_->x0, scissor_->y0, scissor_->x1 - scissor_->x0, scissor_->y1 - scissor_->y0);
+        glEnable(GL_SCISSOR_TEST);
+    } else {
+        glDisable(GL_SCISSOR_TEST);
+    }
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    screenSize_ = Vec2(static_cast<float>(width), static_cast<float>(height));
-    alphaTest_ = 0.0f;
     glBindVertexArray(vao_);
     if (clips) {
         glStencilMask(0xFF);
@@ -164,13 +187,12 @@ void UiDrawer::BeginFrame(int width, int height, bool clips) {
     } else {
         glDisable(GL_STENCIL_TEST);
     }
-    clipStack_.clear();
-    stream_.clear();
-    bound_ = 0;
 }
 
 void UiDrawer::EndFrame() {
     Flush();
+    if (recording_) return;
+    glDisable(GL_SCISSOR_TEST);
     glDisable(GL_STENCIL_TEST);
     glDisable(GL_BLEND);
     glBindVertexArray(0);
@@ -409,6 +431,10 @@ void UiDrawer::PopClip(const ui::DrawCommand&) {
 // Adds the mask's shape to (or takes it from) the stencil where it covers the open masks, then
 // draws on only where every open mask lets through.
 void UiDrawer::WriteStencil(const std::vector<QuadSpec>& quads, GLenum op, int compareTo) {
+    if (recording_) {
+        for (const QuadSpec& q : quads) Enter(q, op == GL_INCR ? 1 + compareTo : -1 - compareTo);
+        return;
+    }
     Flush();
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     glStencilFunc(GL_EQUAL, compareTo, 0xFF);
@@ -432,7 +458,30 @@ void UiDrawer::Use(GLuint texture) {
         frameTextures_.push_back(texture);
 }
 
+void UiDrawer::Enter(const QuadSpec& q, int tag) {
+    Fingerprint f;
+    for (int k = 0; k < 4; ++k) f.Mix(q.position[k]).Mix(q.uv[k]).Mix(q.local[k]);
+    f.Mix(q.color).Mix(q.halfSize).Mix(q.radius).Mix(q.mode).Mix(q.outlineWidth).Mix(q.blur);
+    f.Mix(q.outlineColor).Mix(q.texture).Mix(tag).Mix(clipStack_.size());
+    // A picture whose texture is drawn again (a 3D view) or whose glyphs moved in their atlas.
+    f.Mix(renderer_.TextureVersion(q.texture));
+    if (q.texture && q.texture == glyphs_.Texture()) f.Mix(glyphs_.Generation());
+    float x0 = q.position[0].x, y0 = q.position[0].y, x1 = x0, y1 = y0;
+    for (const Vec2& p : q.position) {
+        x0 = std::min(x0, p.x);
+        y0 = std::min(y0, p.y);
+        x1 = std::max(x1, p.x);
+        y1 = std::max(y1, p.y);
+    }
+    recording_->Add(f.Value(), {static_cast<int>(std::floor(x0)) - 2, static_cast<int>(std::floor(y0)) - 2,
+                                static_cast<int>(std::ceil(x1)) + 2, static_cast<int>(std::ceil(y1)) + 2});
+}
+
 void UiDrawer::Emit(const QuadSpec& q) {
+    if (recording_) {
+        Enter(q, 0);
+        return;
+    }
     int program = kAllModes;
     if (QuadPixels(q) >= kOwnProgramPixels) program = q.mode == kTextured && !q.texture ? kPlainColour : q.mode;
     if (program != queuedProgram_) {
@@ -466,7 +515,8 @@ void UiDrawer::Emit(const QuadSpec& q) {
 }
 
 void UiDrawer::Flush() {
-    if (stream_.empty()) {
+    if (recording_ || stream_.empty()) {
+        stream_.clear();
         bound_ = 0;
         return;
     }

@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "runtime/Math.h"
+#include "runtime/gl/DamageTracker.h"
 #include "runtime/gl/GlApi.h"
 #include "runtime/gl/GlyphCache.h"
 #include "runtime/gl/ShaderProgram.h"
@@ -65,6 +66,13 @@ public:
     void Draw(Scene& scene);
     // Draws a list onto the bound framebuffer of `width` x `height` pixels.
     void Draw(const ui::DrawList& list, int width, int height);
+    // For a kept screen: lays out the canvases as Draw does and enters every quad (and mask)
+    // into the screen's tracker, drawing nothing; DrawPrepared then draws that list within the
+    // damaged box. A quad is known by all it draws with (its corners, colours, shape, texture,
+    // the masks open around it); quads that only trade places in the drawing order are not told
+    // apart.
+    void Prepare(Scene& scene, DamageTracker& tracker);
+    void DrawPrepared(const PixelBox& damage);
 
     const UiDrawStats& LastStats() const { return stats_; }
     const ui::DrawList& LastList() const { return list_; }
@@ -111,6 +119,7 @@ private:
     void ShadowQuad(const ui::DrawCommand& c, std::vector<QuadSpec>& out);
 
     void Emit(const QuadSpec& q);
+    void Enter(const QuadSpec& q, int tag);
     static float QuadPixels(const QuadSpec& q);
     // Binds `texture` for the quads that follow, drawing what was queued with another first.
     void Use(GLuint texture);
@@ -152,6 +161,8 @@ private:
     std::map<std::string, std::string> fontFiles_;
     ui::DrawList list_;
     UiDrawStats stats_;
+    DamageTracker* recording_ = nullptr;  // while preparing: the tracker quads go to, not GL
+    const PixelBox* scissor_ = nullptr;   // while drawing a prepared list: the damaged box
 };
 
 }  // namespace rt
