@@ -59,7 +59,7 @@ void BM_RenderFrame(benchmark::State& state) {
         scene.Update(1.0f / 30.0f);
         renderer.GetOverlay().DrawText("Level 12", {360.0f, 1200.0f}, rt::TextStyle{});
         renderer.DrawFrame(&scene, false);
-        damaged += static_cast<double>(renderer.LastDamage().Area());
+        damaged += static_cast<double>(renderer.LastDrawnArea());
         window.Present();
         glFinish();
         times.push_back(

@@ -24,7 +24,7 @@ constexpr int kFrames = 23;
 
 class KeptScreenTest : public RenderTest {
 protected:
-    // The scene of one film; Pose moves it to a frame. Nothing moves after frame 19.
+    // The scene of one film; Pose moves it to a frame. Nothing moves after frame 20.
     void Build() {
         scene = std::make_unique<rt::Scene>("Kept");
         scene->CreateNode("Light")->SetEulerAngles({50.0f, 20.0f, 0.0f});
@@ -65,6 +65,11 @@ protected:
         blinker->SetActive(frame < 12 || frame >= 14);
         if (frame >= 15 && frame <= 16) pane->SetPosition({0.2f * frame - 3.0f, 1.2f, -2.0f});
         if (frame == 19) camera->GetNode().SetPosition({0.3f, 9.0f, -7.0f});
+        // Two changes far apart.
+        if (frame == 20) {
+            walker->SetPosition({-1.0f, 0.6f, -1.5f});
+            coins->text = "1250";
+        }
         scene->Update(1.0f / 30.0f);
         if (frame == 17) renderer->GetOverlay().DrawText("Level 3", {60.0f, 40.0f}, rt::TextStyle{});
     }
@@ -81,6 +86,7 @@ protected:
             renderer->DrawFrame(scene.get(), true);
             film.push_back(renderer->ReadScreen());
             if (drawn) drawn->push_back(renderer->LastDamage());
+            if (drawn) areas.push_back(renderer->LastDrawnArea());
             window->Present();
         }
         return film;
@@ -93,6 +99,7 @@ protected:
     rt::Node* badge = nullptr;
     rt::Text* coins = nullptr;
     rt::ParticleEffect* effect = nullptr;
+    std::vector<long long> areas;
 };
 
 TEST_F(KeptScreenTest, EveryFrameLooksAsTheSameFrameDrawnWhole) {
@@ -111,6 +118,7 @@ TEST_F(KeptScreenTest, EveryFrameLooksAsTheSameFrameDrawnWhole) {
     for (int f : {2, 6, 8, 10, 12, 15, 17})
         EXPECT_LT(drawn[f].Area(), screen / 3) << "one thing that changes is a part of the screen, frame " << f;
     EXPECT_EQ(drawn[19].Area(), screen) << "a camera that moves changes everything";
+    EXPECT_LT(areas[20] * 2, drawn[20].Area()) << "changes far apart are drawn in boxes of their own";
     EXPECT_TRUE(drawn[kFrames - 1].Empty()) << "a still frame draws nothing";
 }
 

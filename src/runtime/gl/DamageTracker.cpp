@@ -64,6 +64,63 @@ void DamageTracker::Add(std::uint64_t fingerprint, const PixelBox& box) {
     if (!within.Empty()) current_.push_back({fingerprint, within});
 }
 
+namespace {
+
+// A box round two is worth it when it covers little more than the two do apart (a tile of a
+// software rasteriser's 64 x 64 is cheap to add).
+bool WorthMerging(const PixelBox& a, const PixelBox& b) {
+    PixelBox both = a;
+    both.Add(b);
+    return both.Area() * 4 <= (a.Area() + b.Area()) * 5 + 4 * 4096;
+}
+
+long long Growth(const PixelBox& a, const PixelBox& b) {
+    PixelBox both = a;
+    both.Add(b);
+    return both.Area() - a.Area() - b.Area();
+}
+
+}  // namespace
+
+void DamageTracker::Damage(const PixelBox& box) {
+    if (box.Empty()) return;
+    for (PixelBox& b : boxes_)
+        if (b.Touches(box) || WorthMerging(b, box)) {
+            b.Add(box);
+            return;
+        }
+    boxes_.push_back(box);
+    if (boxes_.size() > 2 * kMostBoxes) MergeBoxes(kMostBoxes);
+}
+
+// Merges boxes that overlap or are worth one box, then the closest pairs until at most `most`
+// are left.
+void DamageTracker::MergeBoxes(std::size_t most) {
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (std::size_t i = 0; i < boxes_.size() && !merged; ++i)
+            for (std::size_t j = i + 1; j < boxes_.size() && !merged; ++j)
+                if (boxes_[i].Touches(boxes_[j]) || WorthMerging(boxes_[i], boxes_[j])) {
+                    boxes_[i].Add(boxes_[j]);
+                    boxes_.erase(boxes_.begin() + static_cast<std::ptrdiff_t>(j));
+                    merged = true;
+                }
+    }
+    while (boxes_.size() > most) {
+        std::size_t bi = 0, bj = 1;
+        long long best = Growth(boxes_[0], boxes_[1]);
+        for (std::size_t i = 0; i < boxes_.size(); ++i)
+            for (std::size_t j = i + 1; j < boxes_.size(); ++j)
+                if (const long long g = Growth(boxes_[i], boxes_[j]); g < best) {
+                    best = g;
+                    bi = i;
+                    bj = j;
+                }
+        boxes_[bi].Add(boxes_[bj]);
+        boxes_.erase(boxes_.begin() + static_cast<std::ptrdiff_t>(bj));
+    }
+}
+
 PixelBox DamageTracker::End() {
     const auto order = [](const Piece& a, const Piece& b) {
         if (a.fingerprint != b.fingerprint) return a.fingerprint < b.fingerprint;
@@ -73,29 +130,42 @@ PixelBox DamageTracker::End() {
         return a.box.y1 < b.box.y1;
     };
     std::sort(current_.begin(), current_.end(), order);
-    PixelBox damage;
+    boxes_.clear();
     if (!kept_ || width_ != lastWidth_ || height_ != lastHeight_) {
-        damage = PixelBox{0, 0, width_, height_};
+        boxes_.push_back(PixelBox{0, 0, width_, height_}.Within(width_, height_));
     } else {
         // Both lists are sorted: a walk along them pairs the pieces found in both.
         std::size_t a = 0, b = 0;
         while (a < last_.size() || b < current_.size()) {
             if (b == current_.size() || (a < last_.size() && order(last_[a], current_[b]))) {
-                damage.Add(last_[a++].box);
+                Damage(last_[a++].box);
             } else if (a == last_.size() || order(current_[b], last_[a])) {
-                damage.Add(current_[b++].box);
+                Damage(current_[b++].box);
             } else {
                 ++a;
                 ++b;
             }
         }
     }
+    MergeBoxes(kMostBoxes);
+    // Most of the picture: one box, drawn without a cut.
+    PixelBox damage;
+    long long area = 0;
+    for (const PixelBox& box : boxes_) {
+        damage.Add(box);
+        area += box.Area();
+    }
+    if (area * 10 > static_cast<long long>(width_) * height_ * 7) {
+        damage = PixelBox{0, 0, width_, height_}.Within(width_, height_);
+        boxes_.assign(1, damage);
+    }
+    if (damage.Empty()) boxes_.clear();
     last_.swap(current_);
     current_.clear();
     lastWidth_ = width_;
     lastHeight_ = height_;
     kept_ = true;
-    return damage.Within(width_, height_);
+    return damage;
 }
 
 }  // namespace rt

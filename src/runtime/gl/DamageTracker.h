@@ -10,7 +10,12 @@
 //   tracker.Begin(width, height);
 //   tracker.Add(Fingerprint().Mix(placement).Value(), box);   // for each piece, in any order
 //   PixelBox damage = tracker.End();   // empty: nothing changed, the kept picture stands
-//   if (!damage.Empty()) { scissor to damage, clear it and draw every piece that touches it }
+//   for (const PixelBox& box : tracker.Boxes()) {
+//       scissor to box, clear it and draw every piece that touches it
+//   }
+//
+// Boxes() are a few boxes within End()'s: changes far apart (a truck at the top of the screen,
+// dust on the board below) are drawn as boxes of their own rather than one box round both.
 //
 // A new size, or Forget(), damages all: a picture of another size was never kept.
 #include <cstdint>
@@ -53,6 +58,9 @@ public:
     // The box around every piece that is not in both frames (cut to the picture); the frame just
     // entered becomes the last one.
     PixelBox End();
+    // The boxes to draw again, as last End found them (none when nothing changed).
+    const std::vector<PixelBox>& Boxes() const { return boxes_; }
+    static constexpr std::size_t kMostBoxes = 4;
     void Forget() { kept_ = false; }
     // Pieces entered since Begin.
     std::size_t Pieces() const { return current_.size(); }
@@ -62,7 +70,11 @@ private:
         std::uint64_t fingerprint;
         PixelBox box;
     };
+    void Damage(const PixelBox& box);
+    void MergeBoxes(std::size_t most);
+
     std::vector<Piece> last_, current_;
+    std::vector<PixelBox> boxes_;
     int width_ = 0, height_ = 0;
     int lastWidth_ = -1, lastHeight_ = -1;
     bool kept_ = false;

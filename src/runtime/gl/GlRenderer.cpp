@@ -1188,6 +1188,7 @@ void GlRenderer::DrawFrame(Scene* scene, bool ui) {
         FinishFrame();
         screenDamage_.Forget();
         lastDamage_ = PixelBox{0, 0, width, height};
+        lastDrawnArea_ = lastDamage_.Area();
         return;
     }
     RenderStats total;
@@ -1219,17 +1220,17 @@ void GlRenderer::DrawFrame(Scene* scene, bool ui) {
     if (ui) Ui().Prepare(*scene, screenDamage_);
     overlay_->EnterPieces(screenDamage_);
     lastDamage_ = screenDamage_.End();
-    if (lastDamage_.Empty()) {
-        overlay_->Discard();
-    } else {
-        // Nothing may show through from the last frame where no camera clears.
-        const bool cleared = !screenCameras_.empty() &&
-                             (screenCameras_[0]->clearFlags == CameraClearFlags::Sky ||
-                              screenCameras_[0]->clearFlags == CameraClearFlags::SolidColor) &&
-                             screenCameras_[0]->PixelRect() == Vec4(0.0f, 0.0f, width, height);
+    lastDrawnArea_ = 0;
+    // Nothing may show through from the last frame where no camera clears.
+    const bool cleared = !screenCameras_.empty() &&
+                         (screenCameras_[0]->clearFlags == CameraClearFlags::Sky ||
+                          screenCameras_[0]->clearFlags == CameraClearFlags::SolidColor) &&
+                         screenCameras_[0]->PixelRect() == Vec4(0.0f, 0.0f, width, height);
+    for (const PixelBox& box : screenDamage_.Boxes()) {
+        lastDrawnArea_ += box.Area();
         if (!cleared) {
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
-            glScissor(lastDamage_.x0, lastDamage_.y0, lastDamage_.x1 - lastDamage_.x0, lastDamage_.y1 - lastDamage_.y0);
+            glScissor(box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
             glEnable(GL_SCISSOR_TEST);
             glDepthMask(GL_TRUE);
             glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -1239,18 +1240,19 @@ void GlRenderer::DrawFrame(Scene* scene, bool ui) {
         }
         for (std::size_t i = 0; i < screenCameras_.size(); ++i) {
             std::swap(g_, screenGathers_[i]);
-            DrawGathered(*screenCameras_[i], &lastDamage_);
+            DrawGathered(*screenCameras_[i], &box);
             count();
             std::swap(g_, screenGathers_[i]);
         }
-        if (ui) Ui().DrawPrepared(lastDamage_);
+        if (ui) Ui().DrawPrepared(box);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, width, height);
-        glScissor(lastDamage_.x0, lastDamage_.y0, lastDamage_.x1 - lastDamage_.x0, lastDamage_.y1 - lastDamage_.y0);
+        glScissor(box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
         glEnable(GL_SCISSOR_TEST);
-        total.drawCalls += overlay_->Flush(width, height);
+        total.drawCalls += overlay_->Draw(width, height);
         glDisable(GL_SCISSOR_TEST);
     }
+    overlay_->Discard();
     total.cameras = static_cast<int>(frameCameras_.size());
     stats_ = total;
 }

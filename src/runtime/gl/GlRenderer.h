@@ -61,8 +61,10 @@ public:
     // Window::KeepsLastFrame); off, DrawFrame draws all of every frame.
     void SetScreenKept(bool kept);
     bool ScreenKept() const { return screenKept_; }
-    // The box DrawFrame last drew on a kept screen (the whole screen otherwise).
+    // The box round what DrawFrame last drew on a kept screen (the whole screen otherwise), and
+    // the pixels it drew (the boxes it drew may be apart within it).
     const PixelBox& LastDamage() const { return lastDamage_; }
+    long long LastDrawnArea() const { return lastDrawnArea_; }
     // Text, panels and pictures for this frame, in screen pixels; drawn by FinishFrame.
     Overlay& GetOverlay() { return *overlay_; }
     // The drawer of the UI toolkit's canvases, made on first use.
@@ -279,6 +281,7 @@ private:
     bool screenKept_ = false;
     DamageTracker screenDamage_;
     PixelBox lastDamage_;
+    long long lastDrawnArea_ = 0;
 };
 
 }  // namespace rt

@@ -152,6 +152,12 @@ void Overlay::Discard() {
 }
 
 int Overlay::Flush(int width, int height) {
+    const int calls = Draw(width, height);
+    Discard();
+    return calls;
+}
+
+int Overlay::Draw(int width, int height) {
     if (quads_.empty()) return 0;
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
@@ -186,8 +192,6 @@ int Overlay::Flush(int width, int height) {
     }
     glBindVertexArray(0);
     glDisable(GL_BLEND);
-    quads_.clear();
-    quadTextures_.clear();
     return calls;
 }
 

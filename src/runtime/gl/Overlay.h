@@ -49,6 +49,8 @@ public:
     // Draws and empties the queue onto the bound framebuffer of `width` x `height` pixels;
     // returns the number of draw calls.
     int Flush(int width, int height);
+    // Draws the queue and keeps it (a kept screen draws it once for each box it draws again).
+    int Draw(int width, int height);
     std::size_t QueuedQuads() const { return quads_.size(); }
     // Enters the queued quads into a kept screen's tracker (see DamageTracker.h).
     void EnterPieces(DamageTracker& tracker) const;
