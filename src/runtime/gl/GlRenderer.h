@@ -9,6 +9,13 @@
 //   rt::Picture shot = renderer.ReadScreen();   // before the window presents
 //   window.Present();
 //
+// or the same frame in one call, which on a window that keeps its last frame draws only what
+// changed (SetScreenKept):
+//
+//   renderer.SetScreenKept(window.KeepsLastFrame());
+//   renderer.DrawFrame(&scene, true);       // cameras, canvases, overlay
+//   window.Present();
+//
 // One frame of a camera: its shadow map (the scene's light, fitted around what casts shadows
 // within Light::shadowDistance of the camera), its clear, the opaque meshes (nearest first),
 // the ground and sky when it clears to the sky, the transparent meshes from back to front, then
