@@ -18,7 +18,11 @@ void PixelBox::Add(const PixelBox& o) {
 }
 
 PixelBox PixelBox::Within(int width, int height) const {
-    PixelBox b{std::max(x0, 0), std::max(y0, 0), std::min(x1, width), std::min(y1, height)};
+    return Cut({0, 0, width, height});
+}
+
+PixelBox PixelBox::Cut(const PixelBox& o) const {
+    PixelBox b{std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
     return b.Empty() ? PixelBox{} : b;
 }
 

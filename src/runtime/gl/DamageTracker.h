@@ -32,8 +32,9 @@ struct PixelBox {
     bool Touches(const PixelBox& o) const { return !Empty() && !o.Empty() && x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
     // The smallest box holding both.
     void Add(const PixelBox& o);
-    // Cut to [0, width) x [0, height).
+    // Cut to [0, width) x [0, height), or to another box (empty when they do not meet).
     PixelBox Within(int width, int height) const;
+    PixelBox Cut(const PixelBox& o) const;
     bool operator==(const PixelBox& o) const = default;
 };
 

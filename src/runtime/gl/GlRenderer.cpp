@@ -313,6 +313,22 @@ void GlRenderer::CreateShadowLayer(int index) {
     if (status != GL_FRAMEBUFFER_COMPLETE) throw RenderError("the shadow map framebuffer is incomplete");
 }
 
+namespace {
+
+// The camera's viewport, in whole pixels of its target.
+PixelBox ViewBox(const Camera& camera) {
+    const Vec4 rect = camera.PixelRect();
+    return {static_cast<int>(std::floor(rect.x)), static_cast<int>(std::floor(rect.y)),
+            static_cast<int>(std::ceil(rect.x + rect.z)), static_cast<int>(std::ceil(rect.y + rect.w))};
+}
+
+void ScissorTo(const PixelBox& box) {
+    glScissor(box.x0, box.y0, std::max(box.x1 - box.x0, 0), std::max(box.y1 - box.y0, 0));
+    glEnable(GL_SCISSOR_TEST);
+}
+
+}  // namespace
+
 void GlRenderer::Render(Scene& scene, const Camera& camera) {
     Gather(scene, camera);
     DrawGathered(camera, nullptr);
@@ -401,8 +417,7 @@ void GlRenderer::DrawGathered(const Camera& camera, const PixelBox* damage) {
 
 PixelBox GlRenderer::ScreenBox(const Camera& camera, const Vec3* points, int count) const {
     const Vec4 rect = camera.PixelRect();
-    const PixelBox whole{static_cast<int>(std::floor(rect.x)), static_cast<int>(std::floor(rect.y)),
-                         static_cast<int>(std::ceil(rect.x + rect.z)), static_cast<int>(std::ceil(rect.y + rect.w))};
+    const PixelBox whole = ViewBox(camera);
     float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
     for (int i = 0; i < count; ++i) {
         const Vec4 clip = g_.viewProjection * Vec4(points[i], 1.0f);
@@ -421,11 +436,7 @@ PixelBox GlRenderer::ScreenBox(const Camera& camera, const Vec3* points, int cou
     const auto clampTo = [](float v) { return static_cast<int>(std::clamp(v, -1e6f, 1e6f)); };
     PixelBox box{clampTo(std::floor(x0 - kPad)), clampTo(std::floor(y0 - kPad)), clampTo(std::ceil(x1 + kPad)),
                  clampTo(std::ceil(y1 + kPad))};
-    box.x0 = std::max(box.x0, whole.x0);
-    box.y0 = std::max(box.y0, whole.y0);
-    box.x1 = std::min(box.x1, whole.x1);
-    box.y1 = std::min(box.y1, whole.y1);
-    return box.Empty() ? PixelBox{} : box;
+    return box.Cut(whole);
 }
 
 // A caster darkens only what lies between it and the ground along the light: its box, widened
@@ -435,9 +446,7 @@ PixelBox GlRenderer::ShadowBox(const Camera& camera, const PieceInfo& piece) con
     const Lighting& lighting = g_.lighting;
     const Vec3 down = -lighting.toLight;
     if (!g_.shadowed || lighting.shadowStrength <= 0.0f) return {};
-    const Vec4 rect = camera.PixelRect();
-    const PixelBox whole{static_cast<int>(std::floor(rect.x)), static_cast<int>(std::floor(rect.y)),
-                         static_cast<int>(std::ceil(rect.x + rect.z)), static_cast<int>(std::ceil(rect.y + rect.w))};
+    const PixelBox whole = ViewBox(camera);
     if (down.y > -1e-3f) return whole;
     const Vec3 half = piece.half + Vec3(4.0f * g_.shadow.texel);
     Vec3 points[16];
@@ -452,8 +461,7 @@ PixelBox GlRenderer::ShadowBox(const Camera& camera, const PieceInfo& piece) con
 
 void GlRenderer::EnterPieces(const Camera& camera, DamageTracker& tracker) const {
     const Vec4 rect = camera.PixelRect();
-    const PixelBox whole{static_cast<int>(std::floor(rect.x)), static_cast<int>(std::floor(rect.y)),
-                         static_cast<int>(std::ceil(rect.x + rect.z)), static_cast<int>(std::ceil(rect.y + rect.w))};
+    const PixelBox whole = ViewBox(camera);
     const Lighting& l = g_.lighting;
     Fingerprint view;
     view.Mix(g_.viewProjection).Mix(rect).Mix(camera.TargetSize()).Mix(camera.clearFlags).Mix(camera.backgroundColor);
@@ -846,8 +854,7 @@ void GlRenderer::DrawCasters(GLuint framebuffer, const ShadowView& view, std::ve
     if (clear) glClear(GL_DEPTH_BUFFER_BIT);
     // A clear border: lookups outside the map clamp to it and read as lit.
     PixelBox cut{1, 1, shadowSize_ - 1, shadowSize_ - 1};
-    if (region) cut = PixelBox{std::max(cut.x0, region->x0), std::max(cut.y0, region->y0),
-                               std::min(cut.x1, region->x1), std::min(cut.y1, region->y1)};
+    if (region) cut = cut.Cut(*region);
     glScissor(cut.x0, cut.y0, std::max(cut.x1 - cut.x0, 0), std::max(cut.y1 - cut.y0, 0));
     glEnable(GL_SCISSOR_TEST);
     // The far sides of closed shapes cast the same shadow with half the triangles in view.
@@ -918,14 +925,12 @@ void GlRenderer::BindTarget(const Camera& camera, const PixelBox* damage) {
     glViewport(x, y, w, h);
     // A clear inside a scissor is a slow path of software drivers: only cut when it must.
     PixelBox cut{x, y, x + w, y + h};
-    if (damage) cut = PixelBox{std::max(cut.x0, damage->x0), std::max(cut.y0, damage->y0),
-                               std::min(cut.x1, damage->x1), std::min(cut.y1, damage->y1)};
+    if (damage) cut = cut.Cut(*damage);
     const Vec2 target = camera.TargetSize();
     if (cut == PixelBox{0, 0, static_cast<int>(target.x), static_cast<int>(target.y)}) {
         glDisable(GL_SCISSOR_TEST);
     } else {
-        glScissor(cut.x0, cut.y0, std::max(cut.x1 - cut.x0, 0), std::max(cut.y1 - cut.y0, 0));
-        glEnable(GL_SCISSOR_TEST);
+        ScissorTo(cut);
     }
 }
 
@@ -1230,8 +1235,7 @@ void GlRenderer::DrawFrame(Scene* scene, bool ui) {
         lastDrawnArea_ += box.Area();
         if (!cleared) {
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
-            glScissor(box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
-            glEnable(GL_SCISSOR_TEST);
+            ScissorTo(box);
             glDepthMask(GL_TRUE);
             glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
             glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
@@ -1247,8 +1251,7 @@ void GlRenderer::DrawFrame(Scene* scene, bool ui) {
         if (ui) Ui().DrawPrepared(box);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, width, height);
-        glScissor(box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
-        glEnable(GL_SCISSOR_TEST);
+        ScissorTo(box);
         total.drawCalls += overlay_->Draw(width, height);
         glDisable(GL_SCISSOR_TEST);
     }
