@@ -5,7 +5,9 @@
 // taken in turn with it, for 15 cores and for 2 (CPUs 0 and 1, as `taskset -c 0,1`), and for
 // several values of LP_NUM_THREADS (Mesa's software renderer's thread count; "auto" is the
 // renderer's own choice, rt::SoftwareRendererThreads(), given to the floor too; the driver's
-// default is one thread per CPU).
+// default is one thread per CPU). The processes draw only what changed from frame to frame, as
+// the game does on a window that keeps its last frame; the rows of "whole frames" draw all of
+// every frame (--redraw-all).
 //
 // Goals: first frame within 65 ms, peak memory within 50 MB, frame p50 within 2.3 ms on 15
 // cores, p95 within 8 ms on 2 cores. The machine is shared: every row carries the load average
@@ -89,14 +91,20 @@ double LoadAverage() {
 
 struct Setup {
     const char* label;
-    int cores;            // 0: every core of the machine; 2: CPUs 0 and 1
-    const char* threads;  // LP_NUM_THREADS; empty: the renderer's own choice
+    int cores;               // 0: every core of the machine; 2: CPUs 0 and 1
+    const char* threads;     // LP_NUM_THREADS; empty: the renderer's own choice
+    bool redrawAll = false;  // every frame whole, not only what changed
 };
 
 const Setup kSetups[] = {
-    {"15 cores, LP_NUM_THREADS auto", 0, ""}, {"2 cores, LP_NUM_THREADS auto", 2, ""},
-    {"15 cores, LP_NUM_THREADS=2", 0, "2"},   {"15 cores, LP_NUM_THREADS=8", 0, "8"},
-    {"15 cores, LP_NUM_THREADS=15", 0, "15"}, {"2 cores, LP_NUM_THREADS=1", 2, "1"},
+    {"15 cores, LP_NUM_THREADS auto", 0, ""},
+    {"2 cores, LP_NUM_THREADS auto", 2, ""},
+    {"15 cores, LP_NUM_THREADS=2", 0, "2"},
+    {"15 cores, LP_NUM_THREADS=8", 0, "8"},
+    {"15 cores, LP_NUM_THREADS=15", 0, "15"},
+    {"2 cores, LP_NUM_THREADS=1", 2, "1"},
+    {"15 cores, LP_NUM_THREADS auto, whole frames", 0, "", true},
+    {"2 cores, LP_NUM_THREADS auto, whole frames", 2, "", true},
 };
 
 struct ProcessRun {
@@ -126,7 +134,10 @@ ProcessRun RunProcess(const char* program, const Setup& setup, int frames) {
                setup.threads[0] ? setup.threads : std::to_string(rt::SoftwareRendererThreads()).c_str(), 1);
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         const std::string count = std::to_string(frames);
-        execl(program, program, "--frames", count.c_str(), static_cast<char*>(nullptr));
+        if (setup.redrawAll)
+            execl(program, program, "--frames", count.c_str(), "--redraw-all", static_cast<char*>(nullptr));
+        else
+            execl(program, program, "--frames", count.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
     close(out[1]);
