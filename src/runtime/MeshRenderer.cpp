@@ -56,10 +56,7 @@ void Renderer::RenderScene(Scene& scene) {
     RenderStats total;
     for (Camera* camera : cameras_) {
         Render(scene, *camera);
-        total.drawCalls += stats_.drawCalls;
-        total.instances += stats_.instances;
-        total.particles += stats_.particles;
-        total.shadowDrawCalls += stats_.shadowDrawCalls;
+        total.AddDraws(stats_);
     }
     total.cameras = static_cast<int>(cameras_.size());
     stats_ = total;

@@ -49,6 +49,14 @@ struct RenderStats {
     int instances = 0;  // meshes drawn, shadow passes excluded
     int particles = 0;
     int shadowDrawCalls = 0;
+
+    // Adds another camera's draws (cameras aside).
+    void AddDraws(const RenderStats& o) {
+        drawCalls += o.drawCalls;
+        instances += o.instances;
+        particles += o.particles;
+        shadowDrawCalls += o.shadowDrawCalls;
+    }
 };
 
 // Draws a scene through its cameras. The headless renderer only counts what it would draw.

@@ -97,8 +97,8 @@ void DamageTracker::Damage(const PixelBox& box) {
     if (boxes_.size() > 2 * kMostBoxes) MergeBoxes(kMostBoxes);
 }
 
-// Merges boxes that overlap or are worth one box, then the closest pairs until at most `most`
-// are left.
+// Merges boxes that touch or are worth one box, and the closest pairs until at most `most` are
+// left, until no two boxes touch.
 void DamageTracker::MergeBoxes(std::size_t most) {
     for (bool merged = true; merged;) {
         merged = false;
@@ -109,8 +109,7 @@ void DamageTracker::MergeBoxes(std::size_t most) {
                     boxes_.erase(boxes_.begin() + static_cast<std::ptrdiff_t>(j));
                     merged = true;
                 }
-    }
-    while (boxes_.size() > most) {
+        if (merged || boxes_.size() <= most) continue;
         std::size_t bi = 0, bj = 1;
         long long best = Growth(boxes_[0], boxes_[1]);
         for (std::size_t i = 0; i < boxes_.size(); ++i)
@@ -122,6 +121,7 @@ void DamageTracker::MergeBoxes(std::size_t most) {
                 }
         boxes_[bi].Add(boxes_[bj]);
         boxes_.erase(boxes_.begin() + static_cast<std::ptrdiff_t>(bj));
+        merged = true;
     }
 }
 

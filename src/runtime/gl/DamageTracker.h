@@ -59,7 +59,7 @@ public:
     // The box around every piece that is not in both frames (cut to the picture); the frame just
     // entered becomes the last one.
     PixelBox End();
-    // The boxes to draw again, as last End found them (none when nothing changed).
+    // The boxes to draw again, as last End found them (none when nothing changed); no two touch.
     const std::vector<PixelBox>& Boxes() const { return boxes_; }
     static constexpr std::size_t kMostBoxes = 4;
     void Forget() { kept_ = false; }

@@ -322,6 +322,12 @@ PixelBox ViewBox(const Camera& camera) {
             static_cast<int>(std::ceil(rect.x + rect.z)), static_cast<int>(std::ceil(rect.y + rect.w))};
 }
 
+// The eight corners of the box centre ± half.
+void BoxCorners(const Vec3& centre, const Vec3& half, Vec3 out[8]) {
+    for (int i = 0; i < 8; ++i)
+        out[i] = centre + half * Vec3(i & 1 ? 1.0f : -1.0f, i & 2 ? 1.0f : -1.0f, i & 4 ? 1.0f : -1.0f);
+}
+
 void ScissorTo(const PixelBox& box) {
     glScissor(box.x0, box.y0, std::max(box.x1 - box.x0, 0), std::max(box.y1 - box.y0, 0));
     glEnable(GL_SCISSOR_TEST);
@@ -362,20 +368,14 @@ void GlRenderer::Gather(Scene& scene, const Camera& camera) {
     g_.lighting = CurrentLighting();
     g_.shadow = ShadowView{};
     g_.shadowed = g_.lighting.shadows && FitShadow(camera, g_.lighting, g_.shadow);
-    for (const PieceInfo& piece : g_.pieces) {
-        if (!piece.drawn) {
-            g_.boxes.push_back({});
-            continue;
-        }
-        Vec3 corners[8];
-        for (int i = 0; i < 8; ++i)
-            corners[i] = piece.centre + piece.half * Vec3(i & 1 ? 1.0f : -1.0f, i & 2 ? 1.0f : -1.0f,
-                                                         i & 4 ? 1.0f : -1.0f);
-        g_.boxes.push_back(ScreenBox(camera, corners, 8));
-    }
 }
 
 void GlRenderer::DrawGathered(const Camera& camera, const PixelBox* damage) {
+    PrepareView(camera);
+    DrawView(camera, damage);
+}
+
+void GlRenderer::PrepareView(const Camera& camera) {
     stats_ = RenderStats{};
     stats_.cameras = 1;
     const Lighting& lighting = g_.lighting;
@@ -384,9 +384,15 @@ void GlRenderer::DrawGathered(const Camera& camera, const PixelBox* damage) {
         CreateShadowMap(lighting.shadowResolution);
         DrawShadowMap(g_.shadow);
     }
+    g_.plannedGround = camera.clearFlags == CameraClearFlags::Sky && lighting.drawGround &&
+                       PlanGround(camera, lighting, shadow);
+}
 
+void GlRenderer::DrawView(const Camera& camera, const PixelBox* damage) {
+    const Lighting& lighting = g_.lighting;
+    const ShadowView* shadow = g_.shadowed ? &g_.shadow : nullptr;
     const bool sky = camera.clearFlags == CameraClearFlags::Sky;
-    const bool plannedGround = sky && lighting.drawGround && PlanGround(camera, lighting, shadow);
+    const bool plannedGround = g_.plannedGround;
     BindTarget(camera, damage);
     Clear(camera, lighting, plannedGround);
     glEnable(GL_DEPTH_TEST);
@@ -448,18 +454,22 @@ PixelBox GlRenderer::ShadowBox(const Camera& camera, const PieceInfo& piece) con
     if (!g_.shadowed || lighting.shadowStrength <= 0.0f) return {};
     const PixelBox whole = ViewBox(camera);
     if (down.y > -1e-3f) return whole;
-    const Vec3 half = piece.half + Vec3(4.0f * g_.shadow.texel);
     Vec3 points[16];
+    BoxCorners(piece.centre, piece.half + Vec3(4.0f * g_.shadow.texel), points);
     for (int i = 0; i < 8; ++i) {
-        const Vec3 c = piece.centre + half * Vec3(i & 1 ? 1.0f : -1.0f, i & 2 ? 1.0f : -1.0f, i & 4 ? 1.0f : -1.0f);
-        points[i] = c;
-        const float above = std::max(c.y - lighting.groundHeight, 0.0f);
-        points[8 + i] = c + down * (above / -down.y);
+        const float above = std::max(points[i].y - lighting.groundHeight, 0.0f);
+        points[8 + i] = points[i] + down * (above / -down.y);
     }
     return ScreenBox(camera, points, 16);
 }
 
-void GlRenderer::EnterPieces(const Camera& camera, DamageTracker& tracker) const {
+void GlRenderer::EnterPieces(const Camera& camera, DamageTracker& tracker) {
+    g_.boxes.clear();
+    for (const PieceInfo& piece : g_.pieces) {
+        Vec3 corners[8];
+        BoxCorners(piece.centre, piece.half, corners);
+        g_.boxes.push_back(piece.drawn ? ScreenBox(camera, corners, 8) : PixelBox{});
+    }
     const Vec4 rect = camera.PixelRect();
     const PixelBox whole = ViewBox(camera);
     const Lighting& l = g_.lighting;
@@ -488,8 +498,7 @@ void GlRenderer::EnterPieces(const Camera& camera, DamageTracker& tracker) const
             const Vec3 centre(g_.particles[i], g_.particles[i + 1], g_.particles[i + 2]);
             const float r = 0.5f * g_.particles[i + 3];
             Vec3 corners[8];
-            for (int k = 0; k < 8; ++k)
-                corners[k] = centre + Vec3(k & 1 ? r : -r, k & 2 ? r : -r, k & 4 ? r : -r);
+            BoxCorners(centre, Vec3(r), corners);
             box.Add(ScreenBox(camera, corners, 8));
         }
         tracker.Add(f.Value(), box);
@@ -681,21 +690,6 @@ bool GlRenderer::FitShadow(const Camera& camera, const Lighting& lighting, Shado
 
 namespace {
 
-class Hasher {
-public:
-    void Mix(const void* data, std::size_t bytes) {
-        for (std::size_t i = 0; i + 8 <= bytes; i += 8) {
-            std::uint64_t word;
-            std::memcpy(&word, static_cast<const char*>(data) + i, 8);
-            hash_ = (hash_ ^ word) * 1099511628211ull;
-        }
-    }
-    std::uint64_t Value() const { return hash_; }
-
-private:
-    std::uint64_t hash_ = 1469598103934665603ull;
-};
-
 // Frames a caster keeps its place before it joins the layer of still casters.
 constexpr int kStillFrames = 8;
 
@@ -713,7 +707,7 @@ void GlRenderer::DrawShadowMap(const ShadowView& view) {
     g_.casters.resize(kept);
     g_.casterBounds.resize(kept);
     g_.casterMeshes.resize(kept);
-    Hasher all;
+    Fingerprint all;
     all.Mix(&view.viewProjection, sizeof(view.viewProjection));
     all.Mix(&kept, sizeof(kept));
     all.Mix(g_.casterMeshes.data(), kept * sizeof(const MeshRenderer*));
@@ -732,7 +726,7 @@ void GlRenderer::DrawShadowMap(const ShadowView& view) {
     CountStillFrames();
     stillCasters_.clear();
     movingCasters_.clear();
-    Hasher still;
+    Fingerprint still;
     still.Mix(&view.viewProjection, sizeof(view.viewProjection));
     PixelBox moving;  // texels of the map the moving casters reach
     for (std::size_t i = 0; i < g_.casters.size(); ++i) {
@@ -798,10 +792,10 @@ void GlRenderer::DrawShadowMap(const ShadowView& view) {
 // The texels of the map a caster's world box covers, and two more round it for the rasteriser's
 // rounding.
 PixelBox GlRenderer::TexelBox(const ShadowView& view, const Bounds& bounds) const {
+    Vec3 corners[8];
+    BoxCorners(bounds.centre, bounds.half, corners);
     float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
-    for (int k = 0; k < 8; ++k) {
-        const Vec3 c = bounds.centre + bounds.half * Vec3(k & 1 ? 1.0f : -1.0f, k & 2 ? 1.0f : -1.0f,
-                                                          k & 4 ? 1.0f : -1.0f);
+    for (const Vec3& c : corners) {
         const Vec4 clip = view.viewProjection * Vec4(c, 1.0f);
         x0 = std::min(x0, clip.x);
         y0 = std::min(y0, clip.y);
@@ -855,8 +849,7 @@ void GlRenderer::DrawCasters(GLuint framebuffer, const ShadowView& view, std::ve
     // A clear border: lookups outside the map clamp to it and read as lit.
     PixelBox cut{1, 1, shadowSize_ - 1, shadowSize_ - 1};
     if (region) cut = cut.Cut(*region);
-    glScissor(cut.x0, cut.y0, std::max(cut.x1 - cut.x0, 0), std::max(cut.y1 - cut.y0, 0));
-    glEnable(GL_SCISSOR_TEST);
+    ScissorTo(cut);
     // The far sides of closed shapes cast the same shadow with half the triangles in view.
     glEnable(GL_CULL_FACE);
     glCullFace(GL_FRONT);
@@ -1197,12 +1190,6 @@ void GlRenderer::DrawFrame(Scene* scene, bool ui) {
         return;
     }
     RenderStats total;
-    const auto count = [&total, this] {
-        total.drawCalls += stats_.drawCalls;
-        total.instances += stats_.instances;
-        total.particles += stats_.particles;
-        total.shadowDrawCalls += stats_.shadowDrawCalls;
-    };
     // Render textures first: the screen's UI shows them.
     CollectCameras(*scene, frameCameras_);
     screenCameras_.clear();
@@ -1212,7 +1199,7 @@ void GlRenderer::DrawFrame(Scene* scene, bool ui) {
             continue;
         }
         Render(*scene, *camera);
-        count();
+        total.AddDraws(stats_);
     }
     // Everything that reaches the screen is entered before anything is drawn on it.
     screenDamage_.Begin(width, height);
@@ -1231,23 +1218,29 @@ void GlRenderer::DrawFrame(Scene* scene, bool ui) {
                          (screenCameras_[0]->clearFlags == CameraClearFlags::Sky ||
                           screenCameras_[0]->clearFlags == CameraClearFlags::SolidColor) &&
                          screenCameras_[0]->PixelRect() == Vec4(0.0f, 0.0f, width, height);
-    for (const PixelBox& box : screenDamage_.Boxes()) {
+    // The boxes never touch (see DamageTracker::Boxes): each camera, then the UI and the overlay,
+    // is drawn box by box.
+    const std::vector<PixelBox>& boxes = screenDamage_.Boxes();
+    for (const PixelBox& box : boxes) {
         lastDrawnArea_ += box.Area();
-        if (!cleared) {
-            glBindFramebuffer(GL_FRAMEBUFFER, 0);
-            ScissorTo(box);
-            glDepthMask(GL_TRUE);
-            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-            glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            glDisable(GL_SCISSOR_TEST);
-        }
+        if (cleared) continue;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        ScissorTo(box);
+        glDepthMask(GL_TRUE);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
+    }
+    if (!boxes.empty())
         for (std::size_t i = 0; i < screenCameras_.size(); ++i) {
             std::swap(g_, screenGathers_[i]);
-            DrawGathered(*screenCameras_[i], &box);
-            count();
+            PrepareView(*screenCameras_[i]);
+            for (const PixelBox& box : boxes) DrawView(*screenCameras_[i], &box);
+            total.AddDraws(stats_);
             std::swap(g_, screenGathers_[i]);
         }
+    for (const PixelBox& box : boxes) {
         if (ui) Ui().DrawPrepared(box);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, width, height);

@@ -144,7 +144,7 @@ private:
     struct Gathered {
         std::vector<MeshPlacement> placements;
         std::vector<PieceInfo> pieces;   // of each placement
-        std::vector<PixelBox> boxes;     // of each placement: where it is drawn on the target
+        std::vector<PixelBox> boxes;     // of each placement: where it is drawn (EnterPieces)
         std::vector<DrawItem> opaque, transparent, casters;
         std::vector<Bounds> casterBounds;                // of each of casters
         std::vector<const MeshRenderer*> casterMeshes;  // of each of casters
@@ -162,6 +162,7 @@ private:
         Lighting lighting{};
         ShadowView shadow{};
         bool shadowed = false;
+        bool plannedGround = false;  // PrepareView's plan of the ground stands
     };
 
     void CreatePrograms();
@@ -172,10 +173,14 @@ private:
     // `damage` (in the camera's target).
     void Gather(Scene& scene, const Camera& camera);
     void DrawGathered(const Camera& camera, const PixelBox* damage);
+    // DrawGathered in two: the shadow map and the ground's plan, once a frame; then the view,
+    // once for each box drawn.
+    void PrepareView(const Camera& camera);
+    void DrawView(const Camera& camera, const PixelBox* damage);
     // Enters g_'s pieces into a tracker of the camera's target: the view as a whole (camera,
     // light, shadow map's view), each mesh where it is drawn and where its shadow can fall, the
-    // particles.
-    void EnterPieces(const Camera& camera, DamageTracker& tracker) const;
+    // particles. Works out g_.boxes, which drawing within a box needs.
+    void EnterPieces(const Camera& camera, DamageTracker& tracker);
     PixelBox ScreenBox(const Camera& camera, const Vec3* points, int count) const;
     PixelBox ShadowBox(const Camera& camera, const PieceInfo& piece) const;
     void CollectDraws(const Node& node, const Camera& camera);
