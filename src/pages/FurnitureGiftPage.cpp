@@ -115,7 +115,7 @@ void FurnitureGiftPage::BuildStage() {
     giftCamera = &giftView->CameraNode();
     rewardFurnitureRoot = &giftView->ModelRoot();
     giftBoxRoot = giftView->Stage().CreateChild("giftBoxRoot");
-    PageView3D::SetLayerRecursively(*giftBoxRoot, PageView3D::kLayer);
+    giftBoxRoot->SetLayerInHierarchy(PageView3D::kLayer);
     rt::Node* box = giftView->AddPrefab(kGiftBoxTemplate, giftBoxRoot);
     giftBoxAnimator = box->GetComponent<rt::Animator>();
     if (!giftBoxAnimator) throw rt::AssetError(std::string(kGiftBoxTemplate) + " has no clips");
@@ -215,7 +215,7 @@ void FurnitureGiftPage::ShowPiece(int furnitureIdx) {
 }
 
 void FurnitureGiftPage::ChangeFurnitureLayer(rt::Node& furniture) {
-    PageView3D::SetLayerRecursively(furniture, PageView3D::kLayer);
+    furniture.SetLayerInHierarchy(PageView3D::kLayer);
 }
 
 // The purchase is made before anything is shown: leaving the page at any moment keeps it.

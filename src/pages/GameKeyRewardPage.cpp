@@ -281,7 +281,7 @@ void GameKeyRewardPage::OnNextBtnClick() {
 }
 
 void GameKeyRewardPage::ChangeFurnitureLayer(rt::Node& furniture) {
-    RewardFurniture::ChangeFurnitureLayer(furniture, kPopLayer);
+    furniture.SetLayerInHierarchy(kPopLayer);
 }
 
 void GameKeyRewardPage::Close() {

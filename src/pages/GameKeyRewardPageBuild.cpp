@@ -113,7 +113,7 @@ void GameKeyRewardPage::BuildChests(rt::Node& root) {
             Vec3(at.x * kChestWorldPerUnit, at.y * kChestWorldPerUnit - kChestDrop, 0.0f));
         holder->SetLocalEulerAngles(kChestPose);
         rt::Node* model = chest.Instantiate(*holder);
-        RewardFurniture::ChangeFurnitureLayer(*model, kChestLayer);
+        model->SetLayerInHierarchy(kChestLayer);
 
         rt::Image* hit = UiKit::Image(*grid, name, "", Vec2(kChestSize), Vec4(0.0f), {0.5f, 0.5f}, at);
         rt::Node& cell = hit->GetNode();

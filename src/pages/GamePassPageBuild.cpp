@@ -89,7 +89,7 @@ void GamePassPage::BuildCarView(rt::Node& root) {
     carTable =
         rt::Assets::LoadPrefab(kCarTableTemplate).Instantiate(*stage)->GetComponent<GamePassPageCarTable>();
     if (!carTable) throw rt::AssetError(kCarTableTemplate + " has no GamePassPageCarTable");
-    GamePassPageCarTable::SetLayer(carTable->GetNode(), kCarViewLayer);
+    carTable->GetNode().SetLayerInHierarchy(kCarViewLayer);
     carTable->GetNode().SetActive(false);
 
     rt::Node* eye = stage->CreateChild("CarCamera");

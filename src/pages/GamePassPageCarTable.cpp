@@ -47,11 +47,6 @@ void GamePassPageCarTable::Init() {
     }
 }
 
-void GamePassPageCarTable::SetLayer(rt::Node& node, int layer) {
-    node.SetLayer(layer);
-    for (rt::Node* child : node.Children()) SetLayer(*child, layer);
-}
-
 rt::Node* GamePassPageCarTable::ShownCar() const {
     return carRoot->ChildCount() > 0 ? carRoot->Child(0) : nullptr;
 }
@@ -62,7 +57,8 @@ void GamePassPageCarTable::Turn() {
 
 rt::Routine GamePassPageCarTable::InstantiateCar(std::string carName) {
     rt::Node* truck = rt::Assets::LoadPrefab(kRewardCarFolder + carName).Instantiate(*carRoot);
-    SetLayer(*truck, carRoot->Layer());
+    // The table's view draws only its own layer.
+    truck->SetLayerInHierarchy(carRoot->Layer());
     if (auto* car = truck->GetComponent<CarController>()) car->PlayCar05();
     Turn();
     co_await rt::WaitSeconds{kDropDelay};

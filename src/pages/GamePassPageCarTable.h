@@ -42,8 +42,6 @@ public:
     // The skin's display truck on the table, in its pose, turning. Throws rt::AssetError when the
     // template cannot be loaded.
     rt::Routine InstantiateCar(std::string carName);
-    // The render layer of `node` and all its descendants (the table's view draws only its own).
-    static void SetLayer(rt::Node& node, int layer);
     // The truck on the table, or nullptr.
     rt::Node* ShownCar() const;
 

@@ -235,7 +235,7 @@ void GameSurpriseGiftPage::OnNoThansBtnClick() {
 }
 
 void GameSurpriseGiftPage::ChangeFurnitureLayer(rt::Node& furniture) {
-    ::RewardFurniture::ChangeFurnitureLayer(furniture, kFurnitureLayer);
+    furniture.SetLayerInHierarchy(kFurnitureLayer);
 }
 
 void GameSurpriseGiftPage::Close() {

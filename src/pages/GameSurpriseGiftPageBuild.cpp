@@ -82,7 +82,7 @@ void GameSurpriseGiftPage::BuildViews(rt::Node& root) {
     surpriseGiftRoot = giftView_.stage->CreateChild("surpriseGiftRoot");
     surpriseGiftRoot->SetLocalEulerAngles({0.0f, 25.0f, 0.0f});
     rt::Node* box = rt::Assets::LoadPrefab(kBoxTemplate).Instantiate(*surpriseGiftRoot);
-    ::RewardFurniture::ChangeFurnitureLayer(*box, kGiftLayer);
+    box->SetLayerInHierarchy(kGiftLayer);
     surpriseGiftBoxAnimator = box->GetComponent<rt::Animator>();
     if (!surpriseGiftBoxAnimator) throw rt::AssetError(kBoxTemplate + " has no clips");
 

@@ -83,7 +83,7 @@ void PageView3D::Build(const Options& options) {
     texture_ = std::make_shared<rt::RenderTexture>(pixels.x, pixels.y);
     camera_->targetTexture = texture_;
     image_->renderTexture = texture_;
-    SetLayerRecursively(*stage_, kLayer);
+    stage_->SetLayerInHierarchy(kLayer);
     // A camera that looks at the empty turntable until something is framed.
     rt::FrameBounds(*camera_, stage_->Position() - rt::Vec3(0.5f), stage_->Position() + rt::Vec3(0.5f),
                     options_.view);
@@ -116,15 +116,10 @@ void PageView3D::ShowStage(bool shown) {
     if (stage_ && !stage_->IsDestroyed() && !stage_->IsTornDown()) stage_->SetActive(shown);
 }
 
-void PageView3D::SetLayerRecursively(rt::Node& node, int layer) {
-    node.SetLayer(layer);
-    for (std::size_t i = 0; i < node.ChildCount(); ++i) SetLayerRecursively(*node.Child(i), layer);
-}
-
 rt::Node* PageView3D::AddPrefab(const std::string& assetPath, rt::Node* parent) {
     const rt::Prefab& prefab = rt::Assets::LoadPrefab(assetPath);
     rt::Node* copy = prefab.Instantiate(parent ? *parent : *modelRoot_);
-    SetLayerRecursively(*copy, kLayer);
+    copy->SetLayerInHierarchy(kLayer);
     DisableColliders(*copy);
     copy->SetActive(true);
     return copy;

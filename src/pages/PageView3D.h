@@ -96,9 +96,6 @@ public:
     // The turntable back to its start.
     void ResetTurn();
 
-    // Moves `node` and all its descendants to `layer`.
-    static void SetLayerRecursively(rt::Node& node, int layer);
-
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;

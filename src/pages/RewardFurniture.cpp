@@ -39,14 +39,9 @@ std::string Name(std::int32_t furnitureIdx) {
     return list[static_cast<std::size_t>(furnitureIdx)];
 }
 
-void ChangeFurnitureLayer(rt::Node& furniture, int layer) {
-    furniture.SetLayer(layer);
-    for (rt::Node* child : furniture.Children()) ChangeFurnitureLayer(*child, layer);
-}
-
 rt::Node* ShowModel(rt::Node& parent, std::int32_t furnitureIdx, int layer) {
     rt::Node* model = rt::Assets::LoadPrefab(kFurnitureFolder + Name(furnitureIdx)).Instantiate(parent);
-    ChangeFurnitureLayer(*model, layer);
+    model->SetLayerInHierarchy(layer);
     for (rt::BoxCollider* box : model->GetComponentsInChildren<rt::BoxCollider>(true)) box->SetEnabled(false);
     return model;
 }

@@ -21,8 +21,6 @@ std::vector<std::int32_t> Locked();
 std::optional<std::int32_t> Draw();
 // The catalogue name of a piece ("" for an index outside it).
 std::string Name(std::int32_t furnitureIdx);
-// The render layer of `furniture` and all its descendants.
-void ChangeFurnitureLayer(rt::Node& furniture, int layer);
 // Throws rt::AssetError when the template cannot be loaded.
 rt::Node* ShowModel(rt::Node& parent, std::int32_t furnitureIdx, int layer);
 // Destroys every child of `root` (the models shown before).

@@ -3,7 +3,7 @@
 // into a texture, and the raw image on the page that shows that texture. The board's camera never
 // reaches the stage (it lies beyond its far clip) and the view's camera sees nothing else, so a
 // model copied under Stage() shows on the page once its layer is the view's
-// (RewardFurniture::ChangeFurnitureLayer).
+// (rt::Node::SetLayerInHierarchy).
 //
 //   RewardModelView view = RewardModelView::Build(*content, {.name = "GiftView", .layer = 10, ...});
 //   RewardFurniture::ShowModel(*view.stage, furnitureIdx, view.layer);

@@ -28,6 +28,11 @@ bool Node::ActiveInHierarchy() const {
     return true;
 }
 
+void Node::SetLayerInHierarchy(int layer) {
+    layer_ = layer;
+    for (const auto& child : children_) child->SetLayerInHierarchy(layer);
+}
+
 void Node::SetActive(bool active) {
     if (activeSelf_ == active) return;
     const bool wasActive = ActiveInHierarchy();

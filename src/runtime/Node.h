@@ -35,6 +35,8 @@ public:
     // Render layer (0..31); collision boxes carry their own layer.
     int Layer() const { return layer_; }
     void SetLayer(int layer) { layer_ = layer; }
+    // This node's layer and all its descendants'.
+    void SetLayerInHierarchy(int layer);
 
     // --- Hierarchy ---------------------------------------------------------------------------
     Node* Parent() const { return parent_; }
